@@ -1,0 +1,68 @@
+// Modal alerts.
+#include "Alert.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "Activity.h"
+#include "qt/Display.h"
+
+namespace kit {
+bool IsDispatching();
+}
+
+namespace {
+
+struct Answer {
+	std::mutex mutex;
+	std::condition_variable condition;
+	bool done = false;
+	int32 index = -1;
+};
+
+}  // namespace
+
+BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
+	const char* button2, button_width width, alert_type type)
+	: fTitle(title ? title : ""), fText(text ? text : ""), fWidth(width), fType(type)
+{
+	for (const char* label : {button0, button1, button2})
+		if (label != nullptr)
+			fLabels.emplace_back(label);
+}
+
+BAlert::~BAlert() = default;
+
+int32 BAlert::Go()
+{
+	auto answer = std::make_shared<Answer>();
+	display::AlertSpec spec{fTitle, fText, fLabels, int32(fWidth), int32(fType)};
+	display::ShowAlert(spec, [answer](int32 index) {
+		{
+			std::lock_guard lock(answer->mutex);
+			answer->done = true;
+			answer->index = index;
+		}
+		answer->condition.notify_all();
+		display::Wake();
+	});
+	if (display::IsDisplayThread()) {
+		display::RunUntil([answer] {
+			std::lock_guard lock(answer->mutex);
+			return answer->done;
+		});
+	} else {
+		// A thread waiting for the player is not busy.
+		const bool counted = kit::IsDispatching();
+		if (counted)
+			kit::Activity::End();
+		std::unique_lock lock(answer->mutex);
+		answer->condition.wait(lock, [&] { return answer->done; });
+		if (counted)
+			kit::Activity::Begin();
+	}
+	const int32 index = answer->index;
+	delete this;
+	return index;
+}

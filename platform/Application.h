@@ -1,0 +1,35 @@
+// The application looper: one per process, reachable as be_app.
+#pragma once
+
+#include <string>
+
+#include "Looper.h"
+
+class BApplication;
+extern BApplication* be_app;
+
+// Run() returns once the application has quit and every window is gone. On the display's
+// thread it runs the loop on a thread of its own and keeps the display going meanwhile.
+class BApplication : public BLooper {
+public:
+	explicit BApplication(const char* signature);
+	~BApplication() override;
+
+	thread_id Run() override;
+	void Quit() override;
+	bool QuitRequested() override;
+	void DispatchMessage(BMessage* message, BHandler* handler) override;
+
+	virtual void ReadyToRun();
+	virtual void AboutRequested();
+
+	const char* Signature() const { return fSignature.c_str(); }
+	int32 CountWindows() const;
+
+protected:
+	void LoopStarted() override;
+	void LoopEnded() override;
+
+private:
+	std::string fSignature;
+};

@@ -1,0 +1,72 @@
+// Push buttons.
+#include "Button.h"
+
+#include "Window.h"
+#include "qt/Display.h"
+
+BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
+	uint32 resizingMode, uint32 flags)
+	: BView(frame, name, resizingMode, flags), BInvoker(message), fLabel(label ? label : "")
+{
+}
+
+BButton::~BButton()
+{
+	if (Window() != nullptr)
+		Window()->UnregisterInvoker(this);
+}
+
+void BButton::SetLabel(const char* label)
+{
+	fLabel = label ? label : "";
+	if (IsRealized())
+		display::SetViewText(DisplayHandle(), fLabel);
+}
+
+void BButton::MakeDefault(bool isDefault)
+{
+	if (fIsDefault == isDefault)
+		return;
+	fIsDefault = isDefault;
+	if (Window() != nullptr)
+		Window()->SetDefaultButton(isDefault ? this : nullptr);
+	if (IsRealized())
+		display::SetButtonRole(DisplayHandle(), fIsDefault, fIsCancel);
+}
+
+void BButton::MakeCancel(bool isCancel)
+{
+	fIsCancel = isCancel;
+	if (IsRealized())
+		display::SetButtonRole(DisplayHandle(), fIsDefault, fIsCancel);
+}
+
+void BButton::AttachedToWindow()
+{
+	SetDefaultTarget(BMessenger(Window()));
+	Window()->RegisterInvoker(this);
+	if (fIsDefault)
+		Window()->SetDefaultButton(this);
+}
+
+// Width and height in the frame convention: one less than the pixels covered.
+void BButton::GetPreferredSize(float* width, float* height)
+{
+	int pixelWidth = 0;
+	int pixelHeight = 0;
+	display::ButtonSize(fLabel, &pixelWidth, &pixelHeight);
+	if (width != nullptr)
+		*width = float(pixelWidth - 1);
+	if (height != nullptr)
+		*height = float(pixelHeight - 1);
+}
+
+void BButton::FillSpec(display::ViewSpec* spec) const
+{
+	BView::FillSpec(spec);
+	spec->kind = display::ViewKind::Button;
+	spec->text = fLabel;
+	spec->invokeToken = InvokeToken();
+	spec->isDefault = fIsDefault;
+	spec->isCancel = fIsCancel;
+}

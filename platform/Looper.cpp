@@ -1,0 +1,262 @@
+// The message loop.
+#include "Looper.h"
+
+#include <algorithm>
+
+#include "Activity.h"
+#include "LooperPort.h"
+#include "Message.h"
+#include "qt/Display.h"
+
+namespace {
+
+// Posted by Quit() from another thread: ends the loop without asking QuitRequested.
+constexpr uint32 kMsgQuitNow = FourCC('_', 'Q', 'I', 'T');
+
+thread_local int32 tDispatchDepth = 0;
+
+}  // namespace
+
+namespace kit {
+bool IsDispatching()
+{
+	return tDispatchDepth > 0;
+}
+}  // namespace kit
+
+BLooper::BLooper(const char* name) : BHandler(name), fPort(kit::LooperRegistry::Add(this))
+{
+	AddHandler(this);
+}
+
+BLooper::~BLooper()
+{
+	for (BHandler* handler : fHandlers)
+		handler->SetLooper(nullptr);
+	// A looper deleted without its loop ever running leaves the registry here.
+	kit::LooperRegistry::Remove(fPort->id);
+	fPort->lock.Close();
+}
+
+thread_id BLooper::Run()
+{
+	if (fPort->IsStarted())
+		return B_ERROR;
+	std::thread thread(ThreadMain, fPort);
+	fPort->MarkStarted(thread.get_id());
+	thread.detach();
+	return Thread();
+}
+
+void BLooper::ThreadMain(std::shared_ptr<kit::LooperPort> port)
+{
+	// Run() marks the port before this thread may dispatch; wait for that.
+	while (!port->IsStarted())
+		std::this_thread::yield();
+	BLooper* looper = kit::LooperRegistry::LooperFor(port->id);
+	if (looper != nullptr)
+		looper->Loop();
+	port->MarkFinished();
+}
+
+// Take the next message, lock, dispatch, unlock, repeat; the last message tears down.
+void BLooper::Loop()
+{
+	std::shared_ptr<kit::LooperPort> port = fPort;
+	kit::Activity::Begin();
+	port->lock.Lock();
+	tDispatchDepth++;
+	LoopStarted();
+	tDispatchDepth--;
+	port->lock.Unlock();
+	kit::Activity::End();
+	while (true) {
+		kit::Envelope envelope = port->Pop();
+		port->lock.Lock();
+		BHandler* handler = FindHandler(envelope.handlerToken);
+		if (handler != nullptr) {
+			envelope.message->MarkDelivered();
+			fCurrentMessage = envelope.message.get();
+			tDispatchDepth++;
+			DispatchMessage(envelope.message.get(), handler);
+			tDispatchDepth--;
+			fCurrentMessage = nullptr;
+		}
+		envelope.message.reset();
+		if (fQuitting) {
+			TearDown();
+			kit::Activity::End();
+			return;
+		}
+		port->lock.Unlock();
+		kit::Activity::End();
+	}
+}
+
+// On the looper's thread, with its lock held: nothing else is inside.
+void BLooper::TearDown()
+{
+	std::shared_ptr<kit::LooperPort> port = fPort;
+	tDispatchDepth++;
+	LoopEnded();
+	tDispatchDepth--;
+	for (kit::Envelope& dropped : port->Close()) {
+		dropped.message.reset();
+		kit::Activity::End();
+	}
+	kit::LooperRegistry::Remove(port->id);
+	port->lock.Close();
+	port->lock.UnlockAll();
+	if (fDeleteOnQuit)
+		delete this;
+}
+
+void BLooper::Quit()
+{
+	if (fPort->IsLooperThread()) {
+		fQuitting = true;
+		return;
+	}
+	if (!fPort->IsStarted()) {
+		fPort->lock.UnlockAll();
+		if (fDeleteOnQuit)
+			delete this;
+		return;
+	}
+	QuitFromOtherThread();
+}
+
+void BLooper::QuitFromOtherThread()
+{
+	std::shared_ptr<kit::LooperPort> port = fPort;
+	port->lock.UnlockAll();
+	port->Push(std::make_unique<BMessage>(kMsgQuitNow), -1);
+	port->WaitFinished();
+}
+
+bool BLooper::QuitRequested()
+{
+	return true;
+}
+
+void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	switch (message->what) {
+		case kMsgQuitNow:
+			fQuitting = true;
+			break;
+		case B_QUIT_REQUESTED:
+			if (handler == this) {
+				if (QuitRequested())
+					Quit();
+				break;
+			}
+			handler->MessageReceived(message);
+			break;
+		default:
+			handler->MessageReceived(message);
+			break;
+	}
+}
+
+void BLooper::MessageReceived(BMessage* message)
+{
+	BHandler::MessageReceived(message);
+}
+
+status_t BLooper::PostMessage(uint32 command)
+{
+	BMessage message(command);
+	return PostMessage(&message);
+}
+
+status_t BLooper::PostMessage(BMessage* message)
+{
+	return PostToken(message, -1);
+}
+
+status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
+{
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	if (handler != nullptr && handler->Looper() != this)
+		return B_MISMATCHED_VALUES;
+	auto copy = std::make_unique<BMessage>(*message);
+	if (replyTo != nullptr && replyTo->Looper() != nullptr)
+		copy->SetReplyAddress(replyTo->Looper()->Id(),
+			replyTo == replyTo->Looper() ? -1 : replyTo->Token());
+	const int32 token = handler == nullptr || handler == this ? -1 : handler->Token();
+	return fPort->Push(std::move(copy), token) ? B_OK : B_BAD_PORT_ID;
+}
+
+status_t BLooper::PostToken(BMessage* message, int32 handlerToken)
+{
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	return fPort->Push(std::make_unique<BMessage>(*message), handlerToken) ? B_OK : B_BAD_PORT_ID;
+}
+
+// Only the registry is asked before waiting, so a looper that is gone answers false.
+bool BLooper::Lock()
+{
+	std::shared_ptr<kit::LooperPort> port = kit::LooperRegistry::Find(this);
+	return port != nullptr && port->lock.Lock();
+}
+
+void BLooper::Unlock()
+{
+	fPort->lock.Unlock();
+}
+
+bool BLooper::IsLocked() const
+{
+	return fPort->lock.IsLockedByCaller();
+}
+
+int32 BLooper::CountLocks() const
+{
+	return fPort->lock.CountLocks();
+}
+
+void BLooper::AddHandler(BHandler* handler)
+{
+	if (handler == nullptr || handler->Looper() == this)
+		return;
+	handler->SetLooper(this);
+	fHandlers.push_back(handler);
+}
+
+bool BLooper::RemoveHandler(BHandler* handler)
+{
+	auto it = std::find(fHandlers.begin(), fHandlers.end(), handler);
+	if (handler == this || it == fHandlers.end())
+		return false;
+	fHandlers.erase(it);
+	handler->SetLooper(nullptr);
+	return true;
+}
+
+BHandler* BLooper::FindHandler(int32 token) const
+{
+	if (token < 0)
+		return const_cast<BLooper*>(this);
+	for (BHandler* handler : fHandlers)
+		if (handler->Token() == token)
+			return handler;
+	return nullptr;
+}
+
+thread_id BLooper::Thread() const
+{
+	return fPort->ThreadNumber();
+}
+
+bool BLooper::IsRunning() const
+{
+	return fPort->IsStarted() && !fPort->IsFinished();
+}
+
+int32 BLooper::Id() const
+{
+	return fPort->id;
+}

@@ -1,0 +1,78 @@
+// A message loop on a thread of its own, with a queue and a recursive lock.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Handler.h"
+#include "SupportDefs.h"
+
+typedef int32 thread_id;
+
+namespace kit {
+struct LooperPort;
+}
+
+// Messages are handled one at a time in posting order, each under the looper's lock. A
+// looper that has quit is gone from the process-wide registry: Lock() answers false and
+// messengers to it fail quietly.
+class BLooper : public BHandler {
+public:
+	explicit BLooper(const char* name = nullptr);
+	~BLooper() override;
+
+	// Starts the loop on a new thread; calling it twice is an error.
+	virtual thread_id Run();
+	// From the looper's thread: the loop ends once the current message is done and the
+	// looper is destroyed. From another thread (which should hold the lock): the loop is told
+	// to end and the call waits until it has.
+	virtual void Quit();
+	virtual bool QuitRequested();
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
+	void MessageReceived(BMessage* message) override;
+
+	status_t PostMessage(uint32 command);
+	status_t PostMessage(BMessage* message);
+	status_t PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo = nullptr);
+
+	bool Lock();
+	void Unlock();
+	bool IsLocked() const;
+	int32 CountLocks() const;
+
+	void AddHandler(BHandler* handler);
+	bool RemoveHandler(BHandler* handler);
+	BHandler* FindHandler(int32 token) const;
+	int32 CountHandlers() const { return int32(fHandlers.size()); }
+
+	BMessage* CurrentMessage() const { return fCurrentMessage; }
+	thread_id Thread() const;
+	bool IsRunning() const;
+	int32 Id() const;
+
+	// Kit internals.
+	std::shared_ptr<kit::LooperPort> Port() const { return fPort; }
+	status_t PostToken(BMessage* message, int32 handlerToken);
+
+protected:
+	// Runs on the loop's thread before the first message (the application's ReadyToRun).
+	virtual void LoopStarted() {}
+	// Runs on the loop's thread after the last message, before the looper is destroyed.
+	virtual void LoopEnded() {}
+	// The application object outlives its loop; every other looper is deleted by it.
+	void SetDeleteOnQuit(bool deleteOnQuit) { fDeleteOnQuit = deleteOnQuit; }
+	bool IsQuitting() const { return fQuitting; }
+	// The loop itself, on the calling thread.
+	void Loop();
+
+private:
+	static void ThreadMain(std::shared_ptr<kit::LooperPort> port);
+	void TearDown();
+	void QuitFromOtherThread();
+
+	std::shared_ptr<kit::LooperPort> fPort;
+	std::vector<BHandler*> fHandlers;
+	BMessage* fCurrentMessage = nullptr;
+	bool fQuitting = false;
+	bool fDeleteOnQuit = true;
+};

@@ -1,0 +1,41 @@
+// A list of menu items. Here a menu is not a view of its own: it lives in a menu bar.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SupportDefs.h"
+
+class BHandler;
+class BMenuBar;
+class BMenuItem;
+class BWindow;
+
+class BMenu {
+public:
+	explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
+	virtual ~BMenu();
+
+	bool AddItem(BMenuItem* item);
+	int32 CountItems() const { return int32(fItems.size()); }
+	BMenuItem* ItemAt(int32 index) const;
+	BMenuItem* FindItem(const char* label) const;
+	BMenuItem* FindItemByToken(int32 token) const;
+	const char* Name() const { return fName.c_str(); }
+	menu_layout Layout() const { return fLayout; }
+	// Aims every item that has no target yet.
+	status_t SetTargetForItems(BHandler* handler);
+
+	// Kit internals.
+	void Attach(BMenuBar* bar, BWindow* window, int64 barHandle);
+	void Detach();
+
+private:
+	void RealizeItem(BMenuItem* item);
+
+	std::string fName;
+	menu_layout fLayout;
+	std::vector<BMenuItem*> fItems;
+	BWindow* fWindow = nullptr;
+	int64 fHandle = 0;
+};

@@ -1,0 +1,60 @@
+// Menu bars.
+#include "MenuBar.h"
+
+#include "Menu.h"
+#include "qt/Display.h"
+
+BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
+	bool resizeToFit)
+	: BView(frame, name, resizingMode, B_WILL_DRAW), fLayout(layout), fResizeToFit(resizeToFit)
+{
+}
+
+BMenuBar::~BMenuBar()
+{
+	for (BMenu* menu : fMenus)
+		delete menu;
+}
+
+bool BMenuBar::AddItem(BMenu* menu)
+{
+	if (menu == nullptr)
+		return false;
+	fMenus.push_back(menu);
+	if (IsRealized())
+		menu->Attach(this, Window(), DisplayHandle());
+	return true;
+}
+
+BMenu* BMenuBar::SubmenuAt(int32 index) const
+{
+	if (index < 0 || size_t(index) >= fMenus.size())
+		return nullptr;
+	return fMenus[size_t(index)];
+}
+
+BMenuItem* BMenuBar::FindItemByToken(int32 token) const
+{
+	for (BMenu* menu : fMenus)
+		if (BMenuItem* item = menu->FindItemByToken(token))
+			return item;
+	return nullptr;
+}
+
+void BMenuBar::AttachedToWindow()
+{
+	for (BMenu* menu : fMenus)
+		menu->Attach(this, Window(), DisplayHandle());
+}
+
+void BMenuBar::DetachedFromWindow()
+{
+	for (BMenu* menu : fMenus)
+		menu->Detach();
+}
+
+void BMenuBar::FillSpec(display::ViewSpec* spec) const
+{
+	BView::FillSpec(spec);
+	spec->kind = display::ViewKind::MenuBar;
+}

@@ -1,0 +1,417 @@
+// The message container.
+#include "Message.h"
+
+#include <cstring>
+#include <variant>
+
+#include "Messenger.h"
+#include "ReplyChannel.h"
+
+struct BMessage::Value {
+	std::variant<bool, int8, int16, int32, int64, float, double, std::string,
+		std::unique_ptr<BMessage>, const void*>
+		data;
+
+	Value() = default;
+	Value(const Value& other) { *this = other; }
+	Value& operator=(const Value& other)
+	{
+		if (auto* nested = std::get_if<std::unique_ptr<BMessage>>(&other.data))
+			data = std::make_unique<BMessage>(**nested);
+		else
+			data = CopyPlain(other);
+		return *this;
+	}
+
+private:
+	static decltype(data) CopyPlain(const Value& other)
+	{
+		return std::visit(
+			[](const auto& v) -> decltype(data) {
+				using T = std::decay_t<decltype(v)>;
+				if constexpr (std::is_same_v<T, std::unique_ptr<BMessage>>)
+					return {};
+				else
+					return v;
+			},
+			other.data);
+	}
+};
+
+struct BMessage::Field {
+	std::string name;
+	type_code type;
+	std::vector<Value> values;
+};
+
+BMessage::BMessage() : what(0) {}
+
+BMessage::BMessage(uint32 command) : what(command) {}
+
+BMessage::BMessage(const BMessage& other) : what(other.what)
+{
+	CopyFrom(other);
+}
+
+BMessage& BMessage::operator=(const BMessage& other)
+{
+	if (this != &other) {
+		what = other.what;
+		CopyFrom(other);
+	}
+	return *this;
+}
+
+// A waiting sender hears B_NO_REPLY when its message dies unanswered.
+BMessage::~BMessage()
+{
+	if (fReplyChannel != nullptr && !fReplied)
+		fReplyChannel->Abandon();
+}
+
+// A copy is a new message: it carries the fields, not the reply bookkeeping.
+void BMessage::CopyFrom(const BMessage& other)
+{
+	fFields.clear();
+	fFields.reserve(other.fFields.size());
+	for (const auto& field : other.fFields)
+		fFields.push_back(std::make_unique<Field>(*field));
+	Reindex();
+	fReplyChannel.reset();
+	fReplyLooper = -1;
+	fReplyToken = -1;
+	fDelivered = false;
+	fReplied = false;
+}
+
+void BMessage::Reindex()
+{
+	fIndex.clear();
+	for (size_t i = 0; i < fFields.size(); i++)
+		fIndex.emplace(fFields[i]->name, i);
+}
+
+BMessage::Field* BMessage::FindField(const char* name, type_code type)
+{
+	return const_cast<Field*>(static_cast<const BMessage*>(this)->FindField(name, type));
+}
+
+const BMessage::Field* BMessage::FindField(const char* name, type_code type) const
+{
+	if (name == nullptr)
+		return nullptr;
+	auto it = fIndex.find(name);
+	if (it == fIndex.end())
+		return nullptr;
+	const Field* field = fFields[it->second].get();
+	if (type != B_ANY_TYPE && field->type != type)
+		return nullptr;
+	return field;
+}
+
+const BMessage::Value* BMessage::FindValue(const char* name, type_code type, int32 index) const
+{
+	const Field* field = FindField(name, type);
+	if (field == nullptr || index < 0 || size_t(index) >= field->values.size())
+		return nullptr;
+	return &field->values[size_t(index)];
+}
+
+BMessage::Value& BMessage::Append(const char* name, type_code type, status_t* status)
+{
+	static thread_local Value discard;
+	if (name == nullptr) {
+		*status = B_BAD_VALUE;
+		return discard;
+	}
+	auto it = fIndex.find(name);
+	if (it == fIndex.end()) {
+		fFields.push_back(std::make_unique<Field>(Field{name, type, {}}));
+		fIndex.emplace(name, fFields.size() - 1);
+		it = fIndex.find(name);
+	}
+	Field& field = *fFields[it->second];
+	if (field.type != type) {
+		*status = B_BAD_TYPE;
+		return discard;
+	}
+	*status = B_OK;
+	field.values.emplace_back();
+	return field.values.back();
+}
+
+status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
+	type_code* typeFound, int32* countFound) const
+{
+	if (index < 0)
+		return B_BAD_INDEX;
+	// Fields of the wanted type are counted, so B_ANY_TYPE is a plain index.
+	int32 seen = -1;
+	const Field* match = nullptr;
+	if (typeRequested == B_ANY_TYPE) {
+		if (size_t(index) < fFields.size())
+			match = fFields[size_t(index)].get();
+	} else {
+		for (const auto& field : fFields) {
+			if (field->type == typeRequested && ++seen == index) {
+				match = field.get();
+				break;
+			}
+		}
+	}
+	if (match == nullptr)
+		return typeRequested == B_ANY_TYPE || CountNames(typeRequested) > 0 ? B_BAD_INDEX
+																			: B_BAD_TYPE;
+	if (nameFound != nullptr)
+		*nameFound = const_cast<char*>(match->name.c_str());
+	if (typeFound != nullptr)
+		*typeFound = match->type;
+	if (countFound != nullptr)
+		*countFound = int32(match->values.size());
+	return B_OK;
+}
+
+status_t BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) const
+{
+	const Field* field = FindField(name, B_ANY_TYPE);
+	if (field == nullptr)
+		return B_NAME_NOT_FOUND;
+	if (typeFound != nullptr)
+		*typeFound = field->type;
+	if (countFound != nullptr)
+		*countFound = int32(field->values.size());
+	return B_OK;
+}
+
+int32 BMessage::CountNames(type_code type) const
+{
+	if (type == B_ANY_TYPE)
+		return int32(fFields.size());
+	int32 count = 0;
+	for (const auto& field : fFields)
+		count += field->type == type ? 1 : 0;
+	return count;
+}
+
+bool BMessage::IsEmpty() const
+{
+	return fFields.empty();
+}
+
+status_t BMessage::MakeEmpty()
+{
+	fFields.clear();
+	fIndex.clear();
+	return B_OK;
+}
+
+status_t BMessage::RemoveName(const char* name)
+{
+	if (FindField(name, B_ANY_TYPE) == nullptr)
+		return B_NAME_NOT_FOUND;
+	fFields.erase(fFields.begin() + long(fIndex.at(name)));
+	Reindex();
+	return B_OK;
+}
+
+bool BMessage::HasField(const char* name, type_code type) const
+{
+	return FindField(name, type) != nullptr;
+}
+
+#define KIT_ADD(Name, Type, Code)                                                              \
+	status_t BMessage::Add##Name(const char* name, Type value)                                 \
+	{                                                                                          \
+		status_t status;                                                                       \
+		Value& slot = Append(name, Code, &status);                                             \
+		if (status == B_OK)                                                                    \
+			slot.data = value;                                                                 \
+		return status;                                                                         \
+	}
+
+KIT_ADD(Bool, bool, B_BOOL_TYPE)
+KIT_ADD(Int8, int8, B_INT8_TYPE)
+KIT_ADD(Int16, int16, B_INT16_TYPE)
+KIT_ADD(Int32, int32, B_INT32_TYPE)
+KIT_ADD(Int64, int64, B_INT64_TYPE)
+KIT_ADD(Float, float, B_FLOAT_TYPE)
+KIT_ADD(Double, double, B_DOUBLE_TYPE)
+KIT_ADD(Pointer, const void*, B_POINTER_TYPE)
+#undef KIT_ADD
+
+status_t BMessage::AddString(const char* name, const char* value)
+{
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	status_t status;
+	Value& slot = Append(name, B_STRING_TYPE, &status);
+	if (status == B_OK)
+		slot.data = std::string(value);
+	return status;
+}
+
+status_t BMessage::AddString(const char* name, const std::string& value)
+{
+	status_t status;
+	Value& slot = Append(name, B_STRING_TYPE, &status);
+	if (status == B_OK)
+		slot.data = value;
+	return status;
+}
+
+status_t BMessage::AddMessage(const char* name, const BMessage* message)
+{
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	status_t status;
+	Value& slot = Append(name, B_MESSAGE_TYPE, &status);
+	if (status == B_OK)
+		slot.data = std::make_unique<BMessage>(*message);
+	return status;
+}
+
+#define KIT_FIND(Name, Type, Code)                                                             \
+	status_t BMessage::Find##Name(const char* name, Type* value) const                         \
+	{                                                                                          \
+		return Find##Name(name, 0, value);                                                     \
+	}                                                                                          \
+	status_t BMessage::Find##Name(const char* name, int32 index, Type* value) const            \
+	{                                                                                          \
+		const Value* found = FindValue(name, Code, index);                                     \
+		if (found == nullptr)                                                                  \
+			return FindField(name, B_ANY_TYPE) == nullptr ? B_NAME_NOT_FOUND                   \
+				: FindField(name, Code) == nullptr       ? B_BAD_TYPE                          \
+														 : B_BAD_INDEX;                        \
+		if (value == nullptr)                                                                  \
+			return B_BAD_VALUE;                                                                \
+		*value = std::get<Type>(found->data);                                                  \
+		return B_OK;                                                                           \
+	}
+
+KIT_FIND(Bool, bool, B_BOOL_TYPE)
+KIT_FIND(Int8, int8, B_INT8_TYPE)
+KIT_FIND(Int16, int16, B_INT16_TYPE)
+KIT_FIND(Int32, int32, B_INT32_TYPE)
+KIT_FIND(Int64, int64, B_INT64_TYPE)
+KIT_FIND(Float, float, B_FLOAT_TYPE)
+KIT_FIND(Double, double, B_DOUBLE_TYPE)
+#undef KIT_FIND
+
+status_t BMessage::FindString(const char* name, const char** value) const
+{
+	return FindString(name, 0, value);
+}
+
+status_t BMessage::FindString(const char* name, int32 index, const char** value) const
+{
+	const Value* found = FindValue(name, B_STRING_TYPE, index);
+	if (found == nullptr)
+		return FindField(name, B_ANY_TYPE) == nullptr ? B_NAME_NOT_FOUND : B_BAD_INDEX;
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	*value = std::get<std::string>(found->data).c_str();
+	return B_OK;
+}
+
+status_t BMessage::FindString(const char* name, std::string* value) const
+{
+	return FindString(name, 0, value);
+}
+
+status_t BMessage::FindString(const char* name, int32 index, std::string* value) const
+{
+	const char* text = nullptr;
+	status_t status = FindString(name, index, &text);
+	if (status == B_OK && value != nullptr)
+		*value = std::get<std::string>(FindValue(name, B_STRING_TYPE, index)->data);
+	return value == nullptr && status == B_OK ? B_BAD_VALUE : status;
+}
+
+status_t BMessage::FindMessage(const char* name, BMessage* message) const
+{
+	return FindMessage(name, 0, message);
+}
+
+status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
+{
+	const Value* found = FindValue(name, B_MESSAGE_TYPE, index);
+	if (found == nullptr)
+		return FindField(name, B_ANY_TYPE) == nullptr ? B_NAME_NOT_FOUND : B_BAD_INDEX;
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	*message = *std::get<std::unique_ptr<BMessage>>(found->data);
+	return B_OK;
+}
+
+status_t BMessage::FindPointer(const char* name, void** pointer) const
+{
+	return FindPointer(name, 0, pointer);
+}
+
+status_t BMessage::FindPointer(const char* name, int32 index, void** pointer) const
+{
+	const Value* found = FindValue(name, B_POINTER_TYPE, index);
+	if (found == nullptr)
+		return FindField(name, B_ANY_TYPE) == nullptr ? B_NAME_NOT_FOUND : B_BAD_INDEX;
+	if (pointer == nullptr)
+		return B_BAD_VALUE;
+	*pointer = const_cast<void*>(std::get<const void*>(found->data));
+	return B_OK;
+}
+
+bool BMessage::IsSourceWaiting() const
+{
+	return fReplyChannel != nullptr && !fReplied;
+}
+
+bool BMessage::WasDelivered() const
+{
+	return fDelivered;
+}
+
+void BMessage::SetReplyChannel(std::shared_ptr<kit::ReplyChannel> channel)
+{
+	fReplyChannel = std::move(channel);
+}
+
+void BMessage::SetReplyAddress(int32 looperId, int32 handlerToken)
+{
+	fReplyLooper = looperId;
+	fReplyToken = handlerToken;
+}
+
+void BMessage::MarkDelivered()
+{
+	fDelivered = true;
+}
+
+status_t BMessage::SendReply(uint32 command)
+{
+	BMessage reply(command);
+	return SendReply(&reply);
+}
+
+status_t BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
+{
+	return SendReply(reply, replyTo ? BMessenger(replyTo) : BMessenger(), timeout);
+}
+
+status_t BMessage::SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout)
+{
+	if (reply == nullptr)
+		return B_BAD_VALUE;
+	if (fReplied)
+		return B_DUPLICATE_REPLY;
+	if (fReplyChannel != nullptr) {
+		fReplied = true;
+		fReplyChannel->Fulfil(*reply);
+		return B_OK;
+	}
+	if (fReplyLooper < 0)
+		return B_BAD_PORT_ID;
+	fReplied = true;
+	BMessage copy(*reply);
+	if (replyTo.IsValid())
+		copy.SetReplyAddress(replyTo.LooperId(), replyTo.HandlerToken());
+	return BMessenger::ForIds(fReplyLooper, fReplyToken).SendMessage(&copy, static_cast<BHandler*>(nullptr), timeout);
+}

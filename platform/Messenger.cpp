@@ -1,0 +1,110 @@
+// Addresses of handlers, checked against the looper registry on every use.
+#include "Messenger.h"
+
+#include "Looper.h"
+#include "LooperPort.h"
+#include "Message.h"
+#include "ReplyChannel.h"
+
+BMessenger::BMessenger() = default;
+
+BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
+{
+	status_t status = B_OK;
+	if (handler != nullptr) {
+		const BLooper* owner = handler->Looper();
+		if (owner == nullptr || (looper != nullptr && looper != owner)) {
+			status = B_MISMATCHED_VALUES;
+		} else {
+			fLooperId = owner->Id();
+			fHandlerToken = handler == owner ? -1 : handler->Token();
+		}
+	} else if (looper != nullptr) {
+		fLooperId = looper->Id();
+	} else {
+		status = B_BAD_VALUE;
+	}
+	if (result != nullptr)
+		*result = status;
+}
+
+BMessenger BMessenger::ForIds(int32 looperId, int32 handlerToken)
+{
+	BMessenger messenger;
+	messenger.fLooperId = looperId;
+	messenger.fHandlerToken = handlerToken;
+	return messenger;
+}
+
+bool BMessenger::IsValid() const
+{
+	return fLooperId >= 0 && kit::LooperRegistry::Find(fLooperId) != nullptr;
+}
+
+bool BMessenger::LockTarget() const
+{
+	auto port = fLooperId < 0 ? nullptr : kit::LooperRegistry::Find(fLooperId);
+	return port != nullptr && port->lock.Lock();
+}
+
+BHandler* BMessenger::Target(BLooper** looper) const
+{
+	BLooper* owner = fLooperId < 0 ? nullptr : kit::LooperRegistry::LooperFor(fLooperId);
+	if (looper != nullptr)
+		*looper = owner;
+	return owner == nullptr ? nullptr : owner->FindHandler(fHandlerToken);
+}
+
+status_t BMessenger::SendMessage(uint32 command, BHandler* replyTo) const
+{
+	BMessage message(command);
+	return SendMessage(&message, replyTo);
+}
+
+status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t timeout) const
+{
+	return SendMessage(message, replyTo ? BMessenger(replyTo) : BMessenger(), timeout);
+}
+
+// The queue has no bound, so a message is queued at once: the time limit never runs out.
+status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t) const
+{
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	auto port = fLooperId < 0 ? nullptr : kit::LooperRegistry::Find(fLooperId);
+	if (port == nullptr)
+		return B_BAD_PORT_ID;
+	auto copy = std::make_unique<BMessage>(*message);
+	if (replyTo.fLooperId >= 0)
+		copy->SetReplyAddress(replyTo.fLooperId, replyTo.fHandlerToken);
+	return port->Push(std::move(copy), fHandlerToken) ? B_OK : B_BAD_PORT_ID;
+}
+
+status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t,
+	bigtime_t replyTimeout) const
+{
+	if (message == nullptr || reply == nullptr)
+		return B_BAD_VALUE;
+	auto port = fLooperId < 0 ? nullptr : kit::LooperRegistry::Find(fLooperId);
+	if (port == nullptr)
+		return B_BAD_PORT_ID;
+	// Waiting on one's own queue would never end.
+	if (port->IsLooperThread())
+		return B_WOULD_BLOCK;
+	auto channel = std::make_shared<kit::ReplyChannel>();
+	auto copy = std::make_unique<BMessage>(*message);
+	copy->SetReplyChannel(channel);
+	if (!port->Push(std::move(copy), fHandlerToken))
+		return B_BAD_PORT_ID;
+	const status_t status = channel->Wait(replyTimeout, reply);
+	if (status == B_ERROR) {
+		*reply = BMessage(B_NO_REPLY);
+		return B_OK;
+	}
+	return status;
+}
+
+bool BMessenger::operator==(const BMessenger& other) const
+{
+	return fLooperId == other.fLooperId && fHandlerToken == other.fHandlerToken;
+}

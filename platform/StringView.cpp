@@ -1,0 +1,24 @@
+// Lines of text.
+#include "StringView.h"
+
+#include "qt/Display.h"
+
+BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,
+	uint32 flags)
+	: BView(frame, name, resizingMode, flags), fText(text ? text : "")
+{
+}
+
+void BStringView::SetText(const char* text)
+{
+	fText = text ? text : "";
+	if (IsRealized())
+		display::SetViewText(DisplayHandle(), fText);
+}
+
+void BStringView::FillSpec(display::ViewSpec* spec) const
+{
+	BView::FillSpec(spec);
+	spec->kind = display::ViewKind::String;
+	spec->text = fText;
+}

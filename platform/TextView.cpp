@@ -1,0 +1,37 @@
+// Editable text fields.
+#include "TextView.h"
+
+#include "qt/Display.h"
+
+BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
+	uint32 flags)
+	: BView(frame, name, resizingMode, flags), fTextRect(textRect)
+{
+}
+
+// The widget holds what was typed; the copy here keeps the answer alive for the caller.
+const char* BTextView::Text() const
+{
+	if (IsRealized())
+		fText = display::ViewText(DisplayHandle());
+	return fText.c_str();
+}
+
+void BTextView::SetText(const char* text)
+{
+	fText = text ? text : "";
+	if (IsRealized())
+		display::SetViewText(DisplayHandle(), fText);
+}
+
+int32 BTextView::TextLength() const
+{
+	return int32(std::string(Text()).size());
+}
+
+void BTextView::FillSpec(display::ViewSpec* spec) const
+{
+	BView::FillSpec(spec);
+	spec->kind = display::ViewKind::Text;
+	spec->text = fText;
+}

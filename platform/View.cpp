@@ -1,0 +1,186 @@
+// Views and their widgets.
+#include "View.h"
+
+#include <algorithm>
+
+#include "Window.h"
+#include "qt/Display.h"
+
+namespace {
+
+display::Geometry ToGeometry(BRect frame)
+{
+	return display::Geometry{int(frame.left), int(frame.top), frame.IntegerWidth() + 1,
+		frame.IntegerHeight() + 1};
+}
+
+}  // namespace
+
+BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
+	: BHandler(name), fFrame(frame), fResizingMode(resizingMode), fFlags(flags)
+{
+}
+
+BView::~BView()
+{
+	for (BView* child : fChildren) {
+		child->fParent = nullptr;
+		delete child;
+	}
+	fChildren.clear();
+	if (fWindow != nullptr)
+		fWindow->ForgetView(this);
+	if (fHandle != 0)
+		display::DestroyView(fHandle);
+}
+
+void BView::AddChild(BView* child, BView* before)
+{
+	if (child == nullptr || child->fParent != nullptr)
+		return;
+	auto at = std::find(fChildren.begin(), fChildren.end(), before);
+	fChildren.insert(at, child);
+	child->fParent = this;
+	if (fWindow != nullptr)
+		child->Realize(fWindow, fHandle);
+}
+
+bool BView::RemoveChild(BView* child)
+{
+	auto it = std::find(fChildren.begin(), fChildren.end(), child);
+	if (it == fChildren.end())
+		return false;
+	fChildren.erase(it);
+	child->fParent = nullptr;
+	child->Unrealize(false);
+	return true;
+}
+
+BView* BView::ChildAt(int32 index) const
+{
+	if (index < 0 || size_t(index) >= fChildren.size())
+		return nullptr;
+	return fChildren[size_t(index)];
+}
+
+BView* BView::FindView(const char* name) const
+{
+	for (BView* child : fChildren) {
+		if (name != nullptr && child->Name() == std::string(name))
+			return child;
+		if (BView* found = child->FindView(name))
+			return found;
+	}
+	return nullptr;
+}
+
+BRect BView::Bounds() const
+{
+	return BRect(0, 0, fFrame.Width(), fFrame.Height());
+}
+
+void BView::MoveTo(float x, float y)
+{
+	fFrame.OffsetTo(x, y);
+	PushGeometry();
+}
+
+void BView::ResizeTo(float width, float height)
+{
+	fFrame.right = fFrame.left + width;
+	fFrame.bottom = fFrame.top + height;
+	PushGeometry();
+}
+
+void BView::PushGeometry()
+{
+	if (fHandle != 0)
+		display::SetViewGeometry(fHandle, ToGeometry(fFrame));
+}
+
+void BView::SetViewColor(rgb_color color)
+{
+	fViewColor = color;
+	fHasViewColor = true;
+	if (fHandle != 0)
+		display::SetViewColor(fHandle, color.red, color.green, color.blue, color.alpha);
+}
+
+void BView::SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a)
+{
+	SetViewColor(rgb_color{r, g, b, a});
+}
+
+void BView::MakeFocus(bool focus)
+{
+	if (fWindow == nullptr)
+		return;
+	if (focus) {
+		fWindow->SetFocusView(this);
+		if (fHandle != 0)
+			display::FocusView(fHandle);
+	} else if (fWindow->CurrentFocus() == this) {
+		fWindow->SetFocusView(nullptr);
+	}
+}
+
+bool BView::IsFocus() const
+{
+	return fWindow != nullptr && fWindow->CurrentFocus() == this;
+}
+
+void BView::GetPreferredSize(float* width, float* height)
+{
+	if (width != nullptr)
+		*width = fFrame.Width();
+	if (height != nullptr)
+		*height = fFrame.Height();
+}
+
+void BView::ResizeToPreferred()
+{
+	float width = 0;
+	float height = 0;
+	GetPreferredSize(&width, &height);
+	ResizeTo(width, height);
+}
+
+void BView::FillSpec(display::ViewSpec* spec) const
+{
+	spec->kind = display::ViewKind::Plain;
+	spec->name = Name();
+	spec->geometry = ToGeometry(fFrame);
+	spec->hasColor = fHasViewColor;
+	spec->red = fViewColor.red;
+	spec->green = fViewColor.green;
+	spec->blue = fViewColor.blue;
+	spec->alpha = fViewColor.alpha;
+}
+
+void BView::Realize(BWindow* window, int64 parentHandle)
+{
+	fWindow = window;
+	window->AddHandler(this);
+	display::ViewSpec spec;
+	FillSpec(&spec);
+	fHandle = display::CreateView(window->DisplayHandle(), parentHandle, spec);
+	AttachedToWindow();
+	for (BView* child : fChildren)
+		child->Realize(window, fHandle);
+}
+
+// The widget is destroyed with its parent on the display; only the kit side is undone here.
+void BView::Unrealize(bool widgetGoesWithWindow)
+{
+	for (BView* child : fChildren)
+		child->Unrealize(true);
+	if (fWindow == nullptr)
+		return;
+	DetachedFromWindow();
+	fWindow->ForgetView(this);
+	fWindow->RemoveHandler(this);
+	if (fHandle != 0 && !widgetGoesWithWindow)
+		display::DestroyView(fHandle);
+	fHandle = 0;
+	fWindow = nullptr;
+}

@@ -1,0 +1,75 @@
+// A rectangle of a window, mirrored by a widget on the display once attached.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "GraphicsDefs.h"
+#include "Handler.h"
+#include "Rect.h"
+
+class BWindow;
+
+namespace display {
+struct ViewSpec;
+}
+
+// The view keeps its own state (frame, name, colour, text) so reading it never waits on the
+// display; the widget is created when the view joins a window and follows every change.
+class BView : public BHandler {
+public:
+	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
+	~BView() override;
+
+	void AddChild(BView* child, BView* before = nullptr);
+	bool RemoveChild(BView* child);
+	int32 CountChildren() const { return int32(fChildren.size()); }
+	BView* ChildAt(int32 index) const;
+	BView* FindView(const char* name) const;
+	BView* Parent() const { return fParent; }
+	BWindow* Window() const { return fWindow; }
+
+	BRect Frame() const { return fFrame; }
+	BRect Bounds() const;
+	void MoveTo(float x, float y);
+	void MoveTo(BPoint where) { MoveTo(where.x, where.y); }
+	void ResizeTo(float width, float height);
+	uint32 ResizingMode() const { return fResizingMode; }
+	uint32 Flags() const { return fFlags; }
+
+	void SetViewColor(rgb_color color);
+	void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255);
+	rgb_color ViewColor() const { return fViewColor; }
+
+	virtual void MakeFocus(bool focus = true);
+	bool IsFocus() const;
+
+	virtual void AttachedToWindow() {}
+	virtual void DetachedFromWindow() {}
+	virtual void GetPreferredSize(float* width, float* height);
+	virtual void ResizeToPreferred();
+
+	// Kit internals: the widget that mirrors this view, 0 while detached.
+	int64 DisplayHandle() const { return fHandle; }
+	void Realize(BWindow* window, int64 parentHandle);
+	void Unrealize(bool widgetGoesWithWindow);
+	// The root of a window's views stands for the content area and has no widget of its own.
+	void AdoptAsTop(BWindow* window) { fWindow = window; }
+
+protected:
+	virtual void FillSpec(display::ViewSpec* spec) const;
+	bool IsRealized() const { return fHandle != 0; }
+
+private:
+	void PushGeometry();
+
+	BRect fFrame;
+	uint32 fResizingMode;
+	uint32 fFlags;
+	rgb_color fViewColor{255, 255, 255, 255};
+	bool fHasViewColor = false;
+	BView* fParent = nullptr;
+	BWindow* fWindow = nullptr;
+	std::vector<BView*> fChildren;
+	int64 fHandle = 0;
+};

@@ -1,0 +1,220 @@
+// Windows: a looper, a top-level widget and a tree of views.
+#include "Window.h"
+
+#include "Button.h"
+#include "Invoker.h"
+#include "LooperPort.h"
+#include "Message.h"
+#include "View.h"
+#include "qt/Display.h"
+
+namespace {
+
+// Posted by the display when a button or menu item is used; carries the invoker's token.
+constexpr uint32 kMsgInvoke = FourCC('_', 'I', 'N', 'V');
+
+display::Geometry ToGeometry(BRect frame)
+{
+	return display::Geometry{int(frame.left), int(frame.top), frame.IntegerWidth() + 1,
+		frame.IntegerHeight() + 1};
+}
+
+// The root of a window's views: the window's content area itself, with no widget of its own.
+class TopView : public BView {
+public:
+	TopView(BRect frame, BWindow* window) : BView(frame, "_top_", B_FOLLOW_ALL, 0)
+	{
+		Adopt(window);
+	}
+	void Adopt(BWindow* window) { AdoptAsTop(window); }
+};
+
+}  // namespace
+
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
+	: BLooper(title), fTopView(nullptr), fType(type), fFlags(flags),
+	  fTitle(title ? title : ""), fFrame(frame)
+{
+	CreateDisplayWindow(fTitle);
+	fTopView = new TopView(Bounds(), this);
+}
+
+BWindow::~BWindow()
+{
+	// Undo the kit side first so that the widgets go in one request with their window.
+	fTopView->Unrealize(true);
+	delete fTopView;
+	fTopView = nullptr;
+	display::DestroyWindow(fHandle);
+}
+
+void BWindow::CreateDisplayWindow(const std::string& title)
+{
+	const int32 id = Id();
+	auto sink = [id](display::Input input, int32 token) {
+		auto port = kit::LooperRegistry::Find(id);
+		if (port == nullptr)
+			return;
+		auto message = std::make_unique<BMessage>(
+			input == display::Input::CloseRequested ? B_QUIT_REQUESTED : kMsgInvoke);
+		if (input == display::Input::Invoke)
+			message->AddInt32("token", token);
+		port->Push(std::move(message), -1);
+	};
+	fHandle = display::CreateWindow(title, ToGeometry(fFrame), fType, fFlags, sink);
+}
+
+void BWindow::Show()
+{
+	if (!Port()->IsStarted())
+		Run();
+	std::lock_guard lock(fStateMutex);
+	if (--fShowLevel == 0)
+		display::SetWindowVisible(fHandle, true);
+}
+
+void BWindow::Hide()
+{
+	std::lock_guard lock(fStateMutex);
+	if (++fShowLevel == 1)
+		display::SetWindowVisible(fHandle, false);
+}
+
+bool BWindow::IsHidden() const
+{
+	std::lock_guard lock(fStateMutex);
+	return fShowLevel > 0;
+}
+
+void BWindow::Quit()
+{
+	BLooper::Quit();
+}
+
+bool BWindow::QuitRequested()
+{
+	return true;
+}
+
+void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (message->what == kMsgInvoke && handler == this) {
+		HandleInvoke(message);
+		return;
+	}
+	BLooper::DispatchMessage(message, handler);
+}
+
+void BWindow::HandleInvoke(BMessage* message)
+{
+	int32 token = -1;
+	if (message->FindInt32("token", &token) != B_OK)
+		return;
+	auto it = fInvokers.find(token);
+	if (it != fInvokers.end())
+		it->second->Invoke();
+}
+
+void BWindow::SetTitle(const char* title)
+{
+	std::lock_guard lock(fStateMutex);
+	fTitle = title ? title : "";
+	display::SetWindowTitle(fHandle, fTitle);
+}
+
+const char* BWindow::Title() const
+{
+	std::lock_guard lock(fStateMutex);
+	fTitleCopy = fTitle;
+	return fTitleCopy.c_str();
+}
+
+BRect BWindow::Frame() const
+{
+	std::lock_guard lock(fStateMutex);
+	return fFrame;
+}
+
+BRect BWindow::Bounds() const
+{
+	std::lock_guard lock(fStateMutex);
+	return BRect(0, 0, fFrame.Width(), fFrame.Height());
+}
+
+void BWindow::MoveTo(float x, float y)
+{
+	std::lock_guard lock(fStateMutex);
+	fFrame.OffsetTo(x, y);
+	display::SetWindowGeometry(fHandle, ToGeometry(fFrame));
+}
+
+void BWindow::ResizeTo(float width, float height)
+{
+	std::lock_guard lock(fStateMutex);
+	fFrame.right = fFrame.left + width;
+	fFrame.bottom = fFrame.top + height;
+	display::SetWindowGeometry(fHandle, ToGeometry(fFrame));
+}
+
+void BWindow::AddChild(BView* child, BView* before)
+{
+	fTopView->AddChild(child, before);
+}
+
+bool BWindow::RemoveChild(BView* child)
+{
+	return fTopView->RemoveChild(child);
+}
+
+BView* BWindow::ChildAt(int32 index) const
+{
+	return fTopView->ChildAt(index);
+}
+
+int32 BWindow::CountChildren() const
+{
+	return fTopView->CountChildren();
+}
+
+BView* BWindow::FindView(const char* name) const
+{
+	return fTopView->FindView(name);
+}
+
+void BWindow::SetDefaultButton(BButton* button)
+{
+	if (fDefaultButton == button)
+		return;
+	BButton* previous = fDefaultButton;
+	fDefaultButton = button;
+	if (previous != nullptr)
+		previous->MakeDefault(false);
+	if (button != nullptr) {
+		button->MakeDefault(true);
+		display::SetButtonRole(button->DisplayHandle(), true, button->IsCancel());
+	}
+}
+
+void BWindow::SetCancelButton(BButton* button)
+{
+	if (button != nullptr)
+		button->MakeCancel(true);
+}
+
+void BWindow::RegisterInvoker(BInvoker* invoker)
+{
+	fInvokers[invoker->InvokeToken()] = invoker;
+}
+
+void BWindow::UnregisterInvoker(BInvoker* invoker)
+{
+	fInvokers.erase(invoker->InvokeToken());
+}
+
+void BWindow::ForgetView(BView* view)
+{
+	if (fFocus == view)
+		fFocus = nullptr;
+	if (fDefaultButton == view)
+		fDefaultButton = nullptr;
+}

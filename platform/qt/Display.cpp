@@ -1,0 +1,559 @@
+// The display on Qt: requests from loopers run here, on the main thread.
+#include "Display.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "KitAlert.h"
+#include "KitTextEdit.h"
+#include "KitWindow.h"
+
+namespace display {
+
+namespace {
+
+// The one face and size of the kit, so that measurements are the same on every machine.
+constexpr const char* kFontFamily = "DejaVu Sans";
+constexpr int kFontPixelSize = 12;
+constexpr int kGrey = 216;
+
+const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 77);
+
+struct Request {
+	std::function<void()> fn;
+	std::mutex mutex;
+	std::condition_variable condition;
+	bool done = false;
+};
+
+// Lives on the display's thread; a wake-up event makes it run what the loopers queued.
+class Waker : public QObject {
+public:
+	bool event(QEvent* event) override;
+};
+
+struct State {
+	std::unique_ptr<QApplication> application;
+	std::unique_ptr<Waker> waker;
+	std::unordered_map<Handle, QPointer<QWidget>> widgets;
+	std::unordered_map<Handle, QPointer<QMenu>> menus;
+	std::unordered_map<Handle, QPointer<KitWindow>> windows;
+	Handle nextHandle = 1;
+	bool refuseAlerts = false;
+};
+
+State* sState = nullptr;
+std::atomic<bool> sReady{false};
+std::thread::id sDisplayThread;
+std::mutex sQueueMutex;
+std::deque<Request*> sQueue;
+std::atomic<bool> sWakePending{false};
+
+int sArgc = 1;
+char sArgv0[] = "skelvane";
+char* sArgv[] = {sArgv0, nullptr};
+
+void Drain()
+{
+	while (true) {
+		Request* request = nullptr;
+		{
+			std::lock_guard lock(sQueueMutex);
+			if (sQueue.empty())
+				return;
+			request = sQueue.front();
+			sQueue.pop_front();
+		}
+		request->fn();
+		{
+			std::lock_guard lock(request->mutex);
+			request->done = true;
+		}
+		request->condition.notify_all();
+	}
+}
+
+bool Waker::event(QEvent* event)
+{
+	if (event->type() != kWakeEvent)
+		return QObject::event(event);
+	sWakePending = false;
+	Drain();
+	return true;
+}
+
+Handle Remember(QWidget* widget)
+{
+	const Handle handle = sState->nextHandle++;
+	sState->widgets[handle] = widget;
+	return handle;
+}
+
+QWidget* WidgetFor(Handle handle)
+{
+	auto it = sState->widgets.find(handle);
+	return it == sState->widgets.end() ? nullptr : it->second.data();
+}
+
+KitWindow* WindowFor(Handle handle)
+{
+	auto it = sState->windows.find(handle);
+	return it == sState->windows.end() ? nullptr : it->second.data();
+}
+
+QRect ToRect(Geometry g)
+{
+	return QRect(g.x, g.y, std::max(g.width, 0), std::max(g.height, 0));
+}
+
+QFont PlainFont()
+{
+	QFont font(QString::fromLatin1(kFontFamily));
+	font.setPixelSize(kFontPixelSize);
+	font.setStyleHint(QFont::SansSerif);
+	return font;
+}
+
+void SetBackground(QWidget* widget, QColor color)
+{
+	QPalette palette = widget->palette();
+	palette.setColor(QPalette::Window, color);
+	widget->setPalette(palette);
+	widget->setAutoFillBackground(true);
+}
+
+KitWindow* OwningWindow(QWidget* widget)
+{
+	return dynamic_cast<KitWindow*>(widget ? widget->window() : nullptr);
+}
+
+QWidget* MakeButton(QWidget* parent, const ViewSpec& spec)
+{
+	auto* button = new QPushButton(QString::fromStdString(spec.text), parent);
+	button->setAutoDefault(false);
+	button->setAccessibleName(button->text());
+	const int32 token = spec.invokeToken;
+	QObject::connect(button, &QPushButton::clicked, button, [button, token] {
+		if (KitWindow* window = OwningWindow(button))
+			window->Report(Input::Invoke, token);
+	});
+	if (KitWindow* window = OwningWindow(parent)) {
+		if (spec.isDefault)
+			window->SetDefaultButton(button);
+		window->SetCancelButton(button, spec.isCancel);
+	}
+	return button;
+}
+
+QWidget* MakeWidget(QWidget* parent, const ViewSpec& spec)
+{
+	switch (spec.kind) {
+		case ViewKind::String: {
+			auto* label = new QLabel(QString::fromStdString(spec.text), parent);
+			label->setTextFormat(Qt::PlainText);
+			label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+			label->setAccessibleName(label->text());
+			return label;
+		}
+		case ViewKind::Text: {
+			auto* edit = new KitTextEdit(parent);
+			edit->setPlainText(QString::fromStdString(spec.text));
+			edit->setAccessibleName(QString::fromStdString(spec.name));
+			return edit;
+		}
+		case ViewKind::Button:
+			return MakeButton(parent, spec);
+		case ViewKind::MenuBar: {
+			auto* bar = new QMenuBar(parent);
+			bar->setNativeMenuBar(false);
+			bar->setAccessibleName(QString::fromStdString(spec.name));
+			return bar;
+		}
+		case ViewKind::Plain:
+			break;
+	}
+	return new QWidget(parent);
+}
+
+}  // namespace
+
+bool Initialize()
+{
+	if (sReady)
+		return true;
+	sDisplayThread = std::this_thread::get_id();
+	sState = new State;
+	if (QApplication::instance() == nullptr) {
+		QApplication::setStyle(QStringLiteral("Fusion"));
+		sState->application = std::make_unique<QApplication>(sArgc, sArgv);
+	}
+	QApplication::setFont(PlainFont());
+	QPalette palette = QApplication::palette();
+	palette.setColor(QPalette::Window, QColor(kGrey, kGrey, kGrey));
+	QApplication::setPalette(palette);
+	QApplication::setQuitOnLastWindowClosed(false);
+	sState->waker = std::make_unique<Waker>();
+	sReady = true;
+	return true;
+}
+
+bool IsReady()
+{
+	return sReady;
+}
+
+bool IsDisplayThread()
+{
+	return sReady && std::this_thread::get_id() == sDisplayThread;
+}
+
+void Shutdown()
+{
+	if (!IsDisplayThread())
+		return;
+	KitAlert::AnswerAll(-1);
+	Drain();
+	for (auto& [handle, window] : sState->windows)
+		delete window.data();
+	sReady = false;
+	Drain();
+	QApplication::processEvents();
+	delete sState;
+	sState = nullptr;
+}
+
+void Call(const std::function<void()>& fn)
+{
+	if (!sReady)
+		return;
+	if (IsDisplayThread()) {
+		fn();
+		return;
+	}
+	Request request;
+	request.fn = fn;
+	{
+		std::lock_guard lock(sQueueMutex);
+		sQueue.push_back(&request);
+	}
+	Wake();
+	std::unique_lock lock(request.mutex);
+	request.condition.wait(lock, [&] { return request.done; });
+}
+
+void RunUntil(const std::function<bool()>& done)
+{
+	if (!IsDisplayThread())
+		return;
+	while (!done()) {
+		Drain();
+		if (done())
+			break;
+		QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+	}
+	Drain();
+}
+
+void Wake()
+{
+	if (!sReady || sWakePending.exchange(true))
+		return;
+	QCoreApplication::postEvent(sState->waker.get(), new QEvent(kWakeEvent));
+}
+
+Handle CreateWindow(const std::string& title, Geometry content, int32, uint32 flags,
+	InputSink sink)
+{
+	Handle handle = 0;
+	Call([&] {
+		auto* window = new KitWindow(std::move(sink), flags);
+		window->setWindowTitle(QString::fromStdString(title));
+		window->setAccessibleName(window->windowTitle());
+		window->setGeometry(ToRect(content));
+		if (flags & B_NOT_RESIZABLE)
+			window->setFixedSize(content.width, content.height);
+		SetBackground(window, QColor(kGrey, kGrey, kGrey));
+		handle = Remember(window);
+		sState->windows[handle] = window;
+	});
+	return handle;
+}
+
+void DestroyWindow(Handle window)
+{
+	Call([&] {
+		KitWindow* widget = WindowFor(window);
+		sState->windows.erase(window);
+		sState->widgets.erase(window);
+		if (widget == nullptr)
+			return;
+		// Forget the children's handles too; Qt deletes the widgets with their window.
+		for (auto it = sState->widgets.begin(); it != sState->widgets.end();) {
+			if (it->second.isNull() || it->second->window() == widget)
+				it = sState->widgets.erase(it);
+			else
+				++it;
+		}
+		for (auto it = sState->menus.begin(); it != sState->menus.end();) {
+			if (it->second.isNull() || it->second->parentWidget() == nullptr
+				|| it->second->parentWidget()->window() == widget)
+				it = sState->menus.erase(it);
+			else
+				++it;
+		}
+		widget->hide();
+		delete widget;
+	});
+}
+
+void SetWindowTitle(Handle window, const std::string& title)
+{
+	Call([&] {
+		if (KitWindow* widget = WindowFor(window)) {
+			widget->setWindowTitle(QString::fromStdString(title));
+			widget->setAccessibleName(widget->windowTitle());
+		}
+	});
+}
+
+void SetWindowVisible(Handle window, bool visible)
+{
+	Call([&] {
+		if (KitWindow* widget = WindowFor(window)) {
+			widget->setVisible(visible);
+			if (visible) {
+				widget->raise();
+				widget->activateWindow();
+			}
+		}
+	});
+}
+
+void SetWindowGeometry(Handle window, Geometry content)
+{
+	Call([&] {
+		if (KitWindow* widget = WindowFor(window)) {
+			widget->setMinimumSize(0, 0);
+			widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+			widget->setGeometry(ToRect(content));
+			widget->setFixedSize(content.width, content.height);
+		}
+	});
+}
+
+Handle CreateView(Handle window, Handle parent, const ViewSpec& spec)
+{
+	Handle handle = 0;
+	Call([&] {
+		QWidget* parentWidget = parent != 0 ? WidgetFor(parent) : WindowFor(window);
+		if (parentWidget == nullptr)
+			return;
+		QWidget* widget = MakeWidget(parentWidget, spec);
+		widget->setObjectName(QString::fromStdString(spec.name));
+		widget->setGeometry(ToRect(spec.geometry));
+		if (spec.hasColor)
+			SetBackground(widget, QColor(spec.red, spec.green, spec.blue, spec.alpha));
+		widget->show();
+		handle = Remember(widget);
+	});
+	return handle;
+}
+
+void DestroyView(Handle view)
+{
+	Call([&] {
+		QWidget* widget = WidgetFor(view);
+		sState->widgets.erase(view);
+		delete widget;
+	});
+}
+
+void SetViewGeometry(Handle view, Geometry geometry)
+{
+	Call([&] {
+		if (QWidget* widget = WidgetFor(view))
+			widget->setGeometry(ToRect(geometry));
+	});
+}
+
+void SetViewText(Handle view, const std::string& text)
+{
+	Call([&] {
+		QWidget* widget = WidgetFor(view);
+		const QString value = QString::fromStdString(text);
+		if (auto* label = qobject_cast<QLabel*>(widget)) {
+			label->setText(value);
+			label->setAccessibleName(value);
+		} else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+			button->setText(value);
+			button->setAccessibleName(value);
+		} else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+			edit->setPlainText(value);
+		}
+	});
+}
+
+std::string ViewText(Handle view)
+{
+	std::string text;
+	Call([&] {
+		QWidget* widget = WidgetFor(view);
+		if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+			text = edit->toPlainText().toStdString();
+		else if (auto* label = qobject_cast<QLabel*>(widget))
+			text = label->text().toStdString();
+		else if (auto* button = qobject_cast<QPushButton*>(widget))
+			text = button->text().toStdString();
+	});
+	return text;
+}
+
+void SetViewColor(Handle view, uint8 red, uint8 green, uint8 blue, uint8 alpha)
+{
+	Call([&] {
+		if (QWidget* widget = WidgetFor(view))
+			SetBackground(widget, QColor(red, green, blue, alpha));
+	});
+}
+
+void SetButtonRole(Handle button, bool isDefault, bool isCancel)
+{
+	Call([&] {
+		auto* widget = qobject_cast<QPushButton*>(WidgetFor(button));
+		KitWindow* window = OwningWindow(widget);
+		if (widget == nullptr || window == nullptr)
+			return;
+		if (isDefault)
+			window->SetDefaultButton(widget);
+		else if (window->DefaultButton() == widget)
+			window->SetDefaultButton(nullptr);
+		widget->setDefault(isDefault);
+		window->SetCancelButton(widget, isCancel);
+	});
+}
+
+void FocusView(Handle view)
+{
+	Call([&] {
+		if (QWidget* widget = WidgetFor(view))
+			widget->setFocus(Qt::OtherFocusReason);
+	});
+}
+
+Handle AddMenu(Handle menuBar, const std::string& title)
+{
+	Handle handle = 0;
+	Call([&] {
+		auto* bar = qobject_cast<QMenuBar*>(WidgetFor(menuBar));
+		if (bar == nullptr)
+			return;
+		QMenu* menu = bar->addMenu(QString::fromStdString(title));
+		menu->setObjectName(QString::fromStdString(title));
+		menu->setAccessibleName(menu->title());
+		handle = sState->nextHandle++;
+		sState->menus[handle] = menu;
+	});
+	return handle;
+}
+
+void AddMenuItem(Handle menu, const std::string& label, int32 invokeToken)
+{
+	Call([&] {
+		auto it = sState->menus.find(menu);
+		if (it == sState->menus.end() || it->second.isNull())
+			return;
+		QMenu* qmenu = it->second.data();
+		QAction* action = qmenu->addAction(QString::fromStdString(label));
+		QObject::connect(action, &QAction::triggered, qmenu, [qmenu, invokeToken] {
+			if (KitWindow* window = OwningWindow(qmenu->parentWidget()))
+				window->Report(Input::Invoke, invokeToken);
+		});
+	});
+}
+
+float StringWidth(const std::string& text)
+{
+	float width = 0;
+	Call([&] { width = float(QFontMetricsF(PlainFont()).horizontalAdvance(QString::fromStdString(text))); });
+	return width;
+}
+
+void FontHeight(float* ascent, float* descent, float* leading)
+{
+	Call([&] {
+		const QFontMetricsF metrics(PlainFont());
+		*ascent = float(metrics.ascent());
+		*descent = float(metrics.descent());
+		*leading = float(metrics.leading());
+	});
+}
+
+float FontSize()
+{
+	return float(kFontPixelSize);
+}
+
+// Room for the label and a comfortable margin; never too small to hit.
+void ButtonSize(const std::string& label, int* width, int* height)
+{
+	Call([&] {
+		const QFontMetricsF metrics(PlainFont());
+		const double text = metrics.horizontalAdvance(QString::fromStdString(label));
+		*width = std::max(int(std::ceil(text)) + 24, 64);
+		*height = int(std::ceil(metrics.height())) + 12;
+	});
+}
+
+void ShowAlert(const AlertSpec& spec, AlertDone done)
+{
+	bool refused = false;
+	Call([&] {
+		refused = sState->refuseAlerts;
+		if (refused)
+			return;
+		auto* alert = new KitAlert(spec, done);
+		alert->show();
+		alert->raise();
+		alert->activateWindow();
+	});
+	if (refused || !sReady)
+		done(-1);
+}
+
+int32 CountAlerts()
+{
+	int32 count = 0;
+	Call([&] { count = KitAlert::CountOpen(); });
+	return count;
+}
+
+void CloseAllAlerts(bool refuseNew)
+{
+	Call([&] {
+		sState->refuseAlerts = sState->refuseAlerts || refuseNew;
+		KitAlert::AnswerAll(-1);
+	});
+}
+
+void AcceptAlerts()
+{
+	Call([&] { sState->refuseAlerts = false; });
+}
+
+}  // namespace display

@@ -1,0 +1,102 @@
+// The display: the window server of the kit. This header is free of Qt; the implementation
+// owns every widget and runs on the process's main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../SupportDefs.h"
+
+namespace display {
+
+typedef int64 Handle;  // 0 names nothing
+
+struct Geometry {
+	int x = 0;
+	int y = 0;
+	int width = 0;
+	int height = 0;
+	bool operator==(const Geometry& o) const
+	{
+		return x == o.x && y == o.y && width == o.width && height == o.height;
+	}
+};
+
+enum class ViewKind { Plain, String, Text, Button, MenuBar };
+
+struct ViewSpec {
+	ViewKind kind = ViewKind::Plain;
+	std::string name;
+	std::string text;  // label of a button, text of a string or text view
+	Geometry geometry;  // relative to the parent view, in pixels
+	bool hasColor = false;
+	uint8 red = 0, green = 0, blue = 0, alpha = 255;
+	int32 invokeToken = -1;  // buttons: reported when pressed
+	bool isDefault = false;
+	bool isCancel = false;
+};
+
+enum class Input { Invoke, CloseRequested };
+// Called on the display's thread; must only post, never block.
+typedef std::function<void(Input input, int32 token)> InputSink;
+
+struct AlertSpec {
+	std::string title;
+	std::string text;
+	std::vector<std::string> labels;
+	int32 widthMode = 0;
+	int32 type = 0;
+};
+// Called on the display's thread with the pressed index, or -1 when the alert was closed.
+typedef std::function<void(int32 index)> AlertDone;
+
+// Start-up on the calling thread, which becomes the display's thread. Safe to call again.
+bool Initialize();
+bool IsReady();
+bool IsDisplayThread();
+// Shuts the display down on its thread: closes alerts (they answer -1) and every widget.
+void Shutdown();
+
+// Runs fn on the display's thread and waits for it; runs it inline on that thread.
+void Call(const std::function<void()>& fn);
+// On the display's thread: keeps the display going until done() holds. Elsewhere: an error.
+void RunUntil(const std::function<bool()>& done);
+// Wakes RunUntil so that it looks at its condition again. Any thread.
+void Wake();
+
+Handle CreateWindow(const std::string& title, Geometry content, int32 type, uint32 flags,
+	InputSink sink);
+void DestroyWindow(Handle window);
+void SetWindowTitle(Handle window, const std::string& title);
+void SetWindowVisible(Handle window, bool visible);
+void SetWindowGeometry(Handle window, Geometry content);
+
+Handle CreateView(Handle window, Handle parent, const ViewSpec& spec);
+void DestroyView(Handle view);
+void SetViewGeometry(Handle view, Geometry geometry);
+void SetViewText(Handle view, const std::string& text);
+std::string ViewText(Handle view);
+void SetViewColor(Handle view, uint8 red, uint8 green, uint8 blue, uint8 alpha);
+void SetButtonRole(Handle button, bool isDefault, bool isCancel);
+void FocusView(Handle view);
+
+Handle AddMenu(Handle menuBar, const std::string& title);
+void AddMenuItem(Handle menu, const std::string& label, int32 invokeToken);
+
+// Measurements of the plain font, in pixels.
+float StringWidth(const std::string& text);
+void FontHeight(float* ascent, float* descent, float* leading);
+float FontSize();
+// Preferred pixel size of a push button with this label.
+void ButtonSize(const std::string& label, int* width, int* height);
+
+// Shows an application-modal alert; done is called once with the answer.
+void ShowAlert(const AlertSpec& spec, AlertDone done);
+int32 CountAlerts();
+// Answers -1 for every open alert; with refuseNew, also for every alert shown until
+// AcceptAlerts(), so that threads wound down at shutdown cannot block in a new one.
+void CloseAllAlerts(bool refuseNew);
+void AcceptAlerts();
+
+}  // namespace display

@@ -1,0 +1,162 @@
+// The kit's alert.
+#include "KitAlert.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<KitAlert*> sOpen;
+
+constexpr int kTextWidth = 280;
+constexpr int kFixedButtonWidth = 100;
+
+int UsualWidth(const QString& label)
+{
+	int width = 0;
+	int height = 0;
+	display::ButtonSize(label.toStdString(), &width, &height);
+	return width;
+}
+
+}  // namespace
+
+KitAlert::KitAlert(const display::AlertSpec& spec, display::AlertDone done)
+	: QDialog(nullptr), fDone(std::move(done))
+{
+	setWindowTitle(QString::fromStdString(spec.title));
+	setAccessibleName(QString::fromStdString(spec.title));
+	setWindowModality(Qt::ApplicationModal);
+	setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+	setProperty("kitAlert", true);
+	setProperty("kitText", QString::fromStdString(spec.text));
+	setProperty("kitWidthMode", spec.widthMode);
+	setProperty("kitType", spec.type);
+
+	auto* top = new QHBoxLayout;
+	if (spec.type != B_EMPTY_ALERT) {
+		auto* icon = new QLabel(this);
+		const auto pixmap = style()->standardIcon(spec.type == B_STOP_ALERT
+				? QStyle::SP_MessageBoxCritical
+				: spec.type == B_WARNING_ALERT ? QStyle::SP_MessageBoxWarning
+											   : QStyle::SP_MessageBoxInformation)
+								.pixmap(32, 32);
+		icon->setPixmap(pixmap);
+		icon->setAlignment(Qt::AlignTop);
+		icon->setAccessibleName(QStringLiteral("information"));
+		top->addWidget(icon);
+	}
+	auto* text = new QLabel(QString::fromStdString(spec.text), this);
+	text->setWordWrap(true);
+	text->setTextFormat(Qt::PlainText);
+	text->setMinimumWidth(kTextWidth);
+	text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+	text->setAccessibleName(QString::fromStdString(spec.text));
+	text->setObjectName(QStringLiteral("AlertText"));
+	top->addWidget(text, 1);
+
+	auto* row = new QHBoxLayout;
+	row->addStretch(1);
+	BuildButtons(spec, row);
+
+	auto* column = new QVBoxLayout(this);
+	column->addLayout(top);
+	column->addLayout(row);
+	column->setSizeConstraint(QLayout::SetFixedSize);
+	sOpen.push_back(this);
+}
+
+KitAlert::~KitAlert()
+{
+	sOpen.erase(std::remove(sOpen.begin(), sOpen.end(), this), sOpen.end());
+}
+
+void KitAlert::BuildButtons(const display::AlertSpec& spec, QHBoxLayout* row)
+{
+	int widest = 0;
+	for (const auto& label : spec.labels)
+		widest = std::max(widest, UsualWidth(QString::fromStdString(label)));
+	for (size_t i = 0; i < spec.labels.size(); i++) {
+		const QString label = QString::fromStdString(spec.labels[i]);
+		auto* button = new QPushButton(label, this);
+		button->setAccessibleName(label);
+		button->setAutoDefault(false);
+		int width = UsualWidth(label);
+		if (spec.widthMode == B_WIDTH_FROM_WIDEST)
+			width = widest;
+		else if (spec.widthMode == B_WIDTH_FIXED)
+			width = std::max(kFixedButtonWidth, widest);
+		button->setFixedWidth(width);
+		const int32 index = int32(i);
+		connect(button, &QPushButton::clicked, this, [this, index] { Answer(index); });
+		row->addWidget(button);
+		fButtons.append(button);
+	}
+	if (!fButtons.isEmpty()) {
+		fButtons.last()->setDefault(true);
+		fButtons.last()->setFocus();
+	}
+}
+
+void KitAlert::Answer(int32 index)
+{
+	if (fAnswered)
+		return;
+	fAnswered = true;
+	sOpen.erase(std::remove(sOpen.begin(), sOpen.end(), this), sOpen.end());
+	hide();
+	deleteLater();
+	if (fDone)
+		fDone(index);
+}
+
+bool KitAlert::AnyOpen()
+{
+	return !sOpen.empty();
+}
+
+int32 KitAlert::CountOpen()
+{
+	return int32(sOpen.size());
+}
+
+void KitAlert::AnswerAll(int32 index)
+{
+	const auto open = sOpen;
+	for (KitAlert* alert : open)
+		alert->Answer(index);
+}
+
+// Enter presses the last button; Escape the only one, when there is just one.
+void KitAlert::keyPressEvent(QKeyEvent* event)
+{
+	const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+	if (enter && !fButtons.isEmpty()) {
+		fButtons.last()->click();
+		return;
+	}
+	if (event->key() == Qt::Key_Escape) {
+		if (fButtons.size() == 1)
+			fButtons.first()->click();
+		return;
+	}
+	QDialog::keyPressEvent(event);
+}
+
+void KitAlert::closeEvent(QCloseEvent* event)
+{
+	// An alert is answered by its buttons only.
+	if (!fAnswered)
+		event->ignore();
+}
+
+void KitAlert::reject() {}

@@ -1,0 +1,32 @@
+// The kit's alert: icon, wrapped text and buttons right-aligned in the order given.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPushButton>
+
+#include "Display.h"
+
+class KitAlert : public QDialog {
+public:
+	KitAlert(const display::AlertSpec& spec, display::AlertDone done);
+	~KitAlert() override;
+
+	// Answers once; later presses and closes do nothing.
+	void Answer(int32 index);
+	static bool AnyOpen();
+	static int32 CountOpen();
+	static void AnswerAll(int32 index);
+
+protected:
+	void keyPressEvent(QKeyEvent* event) override;
+	void closeEvent(QCloseEvent* event) override;
+	void reject() override;
+
+private:
+	void BuildButtons(const display::AlertSpec& spec, class QHBoxLayout* row);
+
+	display::AlertDone fDone;
+	QList<QPushButton*> fButtons;
+	bool fAnswered = false;
+};

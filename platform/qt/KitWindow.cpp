@@ -1,0 +1,62 @@
+// The top-level widget of a kit window.
+#include "KitWindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "KitAlert.h"
+
+KitWindow::KitWindow(display::InputSink sink, uint32 flags) : fSink(std::move(sink))
+{
+	Qt::WindowFlags qtFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+		| Qt::WindowCloseButtonHint;
+	if (!(flags & B_NOT_MINIMIZABLE))
+		qtFlags |= Qt::WindowMinimizeButtonHint;
+	if (!(flags & B_NOT_ZOOMABLE) && !(flags & B_NOT_RESIZABLE))
+		qtFlags |= Qt::WindowMaximizeButtonHint;
+	setWindowFlags(qtFlags);
+	setAttribute(Qt::WA_DeleteOnClose, false);
+	setProperty("kitWindow", true);
+}
+
+// While an alert is up, nothing but the alert takes input.
+void KitWindow::Report(display::Input input, int32 token)
+{
+	if (KitAlert::AnyOpen() || !fSink)
+		return;
+	fSink(input, token);
+}
+
+void KitWindow::SetDefaultButton(QPushButton* button)
+{
+	fDefault = button;
+}
+
+void KitWindow::SetCancelButton(QPushButton* button, bool isCancel)
+{
+	if (isCancel)
+		fCancel = button;
+	else if (fCancel == button)
+		fCancel = nullptr;
+}
+
+void KitWindow::closeEvent(QCloseEvent* event)
+{
+	// The kit decides: the close box only asks the window to quit.
+	event->ignore();
+	Report(display::Input::CloseRequested, 0);
+}
+
+void KitWindow::keyPressEvent(QKeyEvent* event)
+{
+	const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+	if (enter && fDefault != nullptr && fDefault->isEnabled()) {
+		fDefault->click();
+		return;
+	}
+	if (event->key() == Qt::Key_Escape && fCancel != nullptr && fCancel->isEnabled()) {
+		fCancel->click();
+		return;
+	}
+	QWidget::keyPressEvent(event);
+}

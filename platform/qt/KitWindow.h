@@ -1,0 +1,28 @@
+// The top-level widget of a kit window: routes the close box and Enter/Escape to the kit.
+#pragma once
+
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include "Display.h"
+
+class KitWindow : public QWidget {
+public:
+	KitWindow(display::InputSink sink, uint32 flags);
+
+	void Report(display::Input input, int32 token);
+	void SetDefaultButton(QPushButton* button);
+	void SetCancelButton(QPushButton* button, bool isCancel);
+	QPushButton* DefaultButton() const { return fDefault; }
+	QPushButton* CancelButton() const { return fCancel; }
+
+protected:
+	void closeEvent(QCloseEvent* event) override;
+	void keyPressEvent(QKeyEvent* event) override;
+
+private:
+	display::InputSink fSink;
+	QPointer<QPushButton> fDefault;
+	QPointer<QPushButton> fCancel;
+};
