@@ -11,19 +11,27 @@ namespace {
 std::mutex sMutex;
 std::condition_variable sQuiet;
 int64 sBusy = 0;
+uint64 sChanges = 0;
 }  // namespace
 
 void Activity::Begin()
 {
-	std::lock_guard lock(sMutex);
-	sBusy++;
+	{
+		std::lock_guard lock(sMutex);
+		sBusy++;
+		sChanges++;
+	}
+	sQuiet.notify_all();
 }
 
 void Activity::End()
 {
-	std::lock_guard lock(sMutex);
-	if (--sBusy <= 0)
-		sQuiet.notify_all();
+	{
+		std::lock_guard lock(sMutex);
+		sBusy--;
+		sChanges++;
+	}
+	sQuiet.notify_all();
 }
 
 int64 Activity::Busy()
@@ -37,6 +45,19 @@ bool Activity::WaitQuiet(int64 timeoutMicros)
 	std::unique_lock lock(sMutex);
 	return sQuiet.wait_for(lock, std::chrono::microseconds(timeoutMicros),
 		[] { return sBusy <= 0; });
+}
+
+uint64 Activity::Changes()
+{
+	std::lock_guard lock(sMutex);
+	return sChanges;
+}
+
+void Activity::WaitChange(uint64 since, int64 timeoutMicros)
+{
+	std::unique_lock lock(sMutex);
+	sQuiet.wait_for(lock, std::chrono::microseconds(timeoutMicros),
+		[since] { return sChanges != since; });
 }
 
 }  // namespace kit

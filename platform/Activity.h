@@ -14,6 +14,9 @@ public:
 	static int64 Busy();
 	// Waits until nothing is busy or the time runs out; true when quiet.
 	static bool WaitQuiet(int64 timeoutMicros);
+	// Every Begin and End counts as a change; waits for one after the given count.
+	static uint64 Changes();
+	static void WaitChange(uint64 since, int64 timeoutMicros);
 };
 
 }  // namespace kit

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Handler.h"
+#include "Message.h"
 #include "SupportDefs.h"
 
 typedef int32 thread_id;

@@ -283,6 +283,7 @@ Handle CreateWindow(const std::string& title, Geometry content, int32, uint32 fl
 	Handle handle = 0;
 	Call([&] {
 		auto* window = new KitWindow(std::move(sink), flags);
+		window->setProperty("kitSerial", qlonglong(sState->nextHandle));
 		window->setWindowTitle(QString::fromStdString(title));
 		window->setAccessibleName(window->windowTitle());
 		window->setGeometry(ToRect(content));
@@ -366,6 +367,7 @@ Handle CreateView(Handle window, Handle parent, const ViewSpec& spec)
 			return;
 		QWidget* widget = MakeWidget(parentWidget, spec);
 		widget->setObjectName(QString::fromStdString(spec.name));
+		widget->setProperty("kitView", int(spec.kind));
 		widget->setGeometry(ToRect(spec.geometry));
 		if (spec.hasColor)
 			SetBackground(widget, QColor(spec.red, spec.green, spec.blue, spec.alpha));

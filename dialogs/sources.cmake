@@ -1,0 +1,3 @@
+target_sources(skelvane_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SingleInputWindow.cpp
+)

@@ -1,0 +1,97 @@
+// The test robot: drives the real widgets of the display from a test's thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SupportDefs.h"
+
+namespace robot {
+
+struct WindowInfo {
+	std::string title;
+	bool visible = false;
+	bool active = false;
+	// Content area in pixels; the position is what the display reports (the offscreen
+	// platform shifts it by a small frame margin, so assert positions through BWindow::Frame()).
+	int x = 0, y = 0, width = 0, height = 0;
+	std::string accessibleName;
+};
+
+struct ViewInfo {
+	std::string name;  // the kit view name
+	std::string kind;  // "view", "string", "text", "button", "menubar"
+	std::string text;  // label, text or typed text
+	std::string accessibleName;
+	int x = 0, y = 0, width = 0, height = 0;  // pixels, relative to the window's content area
+	bool isDefault = false;
+	bool hasFocus = false;
+	bool visible = false;
+	int red = -1, green = -1, blue = -1;  // background colour when the view sets one
+};
+
+struct AlertInfo {
+	std::string title;
+	std::string text;
+	std::vector<std::string> labels;
+	int32 widthMode = -1;
+	int32 type = -1;
+	std::vector<int> buttonWidths;  // pixels, in label order
+};
+
+// Every wait has a deadline; running out of it fails the current test (gtest) and answers
+// false. Window lookups take the first visible window with the title, or, for Close and
+// Views, any window with it.
+class Robot {
+public:
+	explicit Robot(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+	// Until every looper has handled what was posted to it and the display has caught up.
+	bool WaitIdle();
+
+	// Visible kit windows (alerts not included), in creation order.
+	std::vector<WindowInfo> VisibleWindows();
+	bool WaitForWindow(const std::string& title, WindowInfo* info = nullptr);
+	bool WaitForWindowGone(const std::string& title);
+	bool IsVisible(const std::string& title);
+	int CountWindows(const std::string& title);  // visible ones
+
+	// Presses a button of the window by its label, or else by its view name: a real click.
+	bool Press(const std::string& title, const std::string& labelOrName);
+	// Types into the focused text view of the window (or the one with the view name). "\n"
+	// is typed as Shift+Enter, a line break.
+	bool Type(const std::string& title, const std::string& text,
+		const std::string& viewName = "");
+	// A key to the window's focused widget: "Return", "Escape" or "Tab".
+	bool PressKey(const std::string& title, const std::string& key);
+	// Opens the menu in the window's menu bar and clicks the item.
+	bool ChooseMenu(const std::string& title, const std::string& menu, const std::string& item);
+	// The close box.
+	bool Close(const std::string& title);
+
+	// Alerts. Answer waits for one, presses the button with the label and reports what it was.
+	bool WaitForAlert(AlertInfo* info = nullptr);
+	bool Answer(const std::string& label, AlertInfo* info = nullptr);
+	// Waits for an alert and sends it a key: "Return", "Escape" or "Tab".
+	bool AnswerByKey(const std::string& key, AlertInfo* info = nullptr);
+	int CountAlerts();
+
+	// The window's views in creation order, depth first.
+	std::vector<ViewInfo> Views(const std::string& title);
+	bool FindView(const std::string& title, const std::string& nameOrLabel, ViewInfo* info);
+	bool FindWindow(const std::string& title, WindowInfo* info);
+
+	// Saves a picture of the window's content.
+	bool Grab(const std::string& title, const std::string& path);
+
+	std::chrono::milliseconds Timeout() const { return fTimeout; }
+
+private:
+	bool Eventually(const std::function<bool()>& check, const std::string& what);
+
+	std::chrono::milliseconds fTimeout;
+};
+
+}  // namespace robot

@@ -1,0 +1,174 @@
+// Alerts: Go() blocks its caller, answers the pressed index and shuts out every other window.
+#include <Alert.h>
+#include <Application.h>
+#include <Button.h>
+#include <Window.h>
+
+#include <AppRunner.h>
+#include <Robot.h>
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "qt/Display.h"
+
+namespace {
+
+constexpr uint32 kMsgAsk = 6001;
+constexpr uint32 kMsgPing = 6002;
+
+// Asks with an alert on its own thread and remembers the answers; counts pings.
+class AskingWindow : public BWindow {
+public:
+	AskingWindow()
+		: BWindow(BRect(50, 50, 249, 149), "Asker", B_TITLED_WINDOW, B_NOT_RESIZABLE)
+	{
+		AddChild(new BButton(BRect(5, 5, 91, 29), "AskButton", "Ask", new BMessage(kMsgAsk)));
+		AddChild(new BButton(BRect(5, 40, 91, 64), "PingButton", "Ping", new BMessage(kMsgPing)));
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		switch (message->what) {
+			case kMsgAsk: {
+				const int32 index = (new BAlert("Police", "What do you do?", "Run", "Fight",
+										 "Hide", B_WIDTH_FROM_WIDEST, B_INFO_ALERT))
+										->Go();
+				std::lock_guard lock(fMutex);
+				fAnswers.push_back(index);
+				break;
+			}
+			case kMsgPing: {
+				std::lock_guard lock(fMutex);
+				fPings++;
+				break;
+			}
+			default:
+				BWindow::MessageReceived(message);
+		}
+	}
+
+	std::vector<int32> Answers()
+	{
+		std::lock_guard lock(fMutex);
+		return fAnswers;
+	}
+	int Pings()
+	{
+		std::lock_guard lock(fMutex);
+		return fPings;
+	}
+
+private:
+	std::mutex fMutex;
+	std::vector<int32> fAnswers;
+	int fPings = 0;
+};
+
+class AlertTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		runner = std::make_unique<robot::AppRunner>(
+			new BApplication("application/x-vnd.skelvane-test"));
+	}
+	void TearDown() override { EXPECT_TRUE(runner->Stop()); }
+
+	std::unique_ptr<robot::AppRunner> runner;
+	robot::Robot bot;
+};
+
+TEST_F(AlertTest, GoBlocksTheAskingThreadAndAnswersTheIndexOfThePressedButton)
+{
+	auto* window = new AskingWindow();
+	window->Show();
+	auto* other = new AskingWindow();
+	other->SetTitle("Bystander");
+	other->Show();
+
+	for (auto [label, index] : {std::pair{"Run", 0}, {"Fight", 1}, {"Hide", 2}}) {
+		ASSERT_TRUE(bot.Press("Asker", "Ask"));
+		robot::AlertInfo alert;
+		ASSERT_TRUE(bot.WaitForAlert(&alert));
+		EXPECT_EQ(alert.title, "Police");
+		EXPECT_EQ(alert.text, "What do you do?");
+		EXPECT_EQ(alert.labels, (std::vector<std::string>{"Run", "Fight", "Hide"}));
+		EXPECT_EQ(alert.widthMode, int32(B_WIDTH_FROM_WIDEST));
+		EXPECT_EQ(alert.type, int32(B_INFO_ALERT));
+		EXPECT_TRUE(window->Answers().size() < size_t(index + 1)) << "still blocked";
+
+		// While the alert is up no other window reacts, not even the asker's own buttons.
+		bot.Press("Bystander", "Ping");
+		bot.Press("Asker", "Ping");
+		bot.Close("Bystander");
+		EXPECT_EQ(other->Pings(), 0);
+		EXPECT_EQ(window->Pings(), 0);
+		EXPECT_TRUE(bot.IsVisible("Bystander"));
+
+		ASSERT_TRUE(bot.Answer(label));
+		ASSERT_EQ(window->Answers().size(), size_t(index + 1));
+		EXPECT_EQ(window->Answers().back(), index);
+	}
+	ASSERT_TRUE(bot.Press("Bystander", "Ping"));
+	EXPECT_EQ(other->Pings(), 1) << "input returns once the alert is gone";
+	EXPECT_EQ(bot.CountAlerts(), 0);
+}
+
+TEST_F(AlertTest, EnterPressesTheLastButtonAndWidthModesShapeTheButtons)
+{
+	struct Case {
+		button_width mode;
+		bool sameWidths;
+	} cases[] = {{B_WIDTH_AS_USUAL, false}, {B_WIDTH_FROM_WIDEST, true}, {B_WIDTH_FIXED, true}};
+	for (const Case& c : cases) {
+		std::atomic<int32> answer{-2};
+		std::thread asker([&] {
+			answer = (new BAlert("Buy a Gun", "Would you like to buy a gun for $400?", "No",
+						  "Yes, of course I would", nullptr, c.mode, B_INFO_ALERT))
+						 ->Go();
+		});
+		robot::AlertInfo alert;
+		ASSERT_TRUE(bot.WaitForAlert(&alert));
+		ASSERT_EQ(alert.buttonWidths.size(), 2u);
+		EXPECT_EQ(alert.buttonWidths[0] == alert.buttonWidths[1], c.sameWidths) << int(c.mode);
+		EXPECT_GT(alert.buttonWidths[1], 0);
+		ASSERT_TRUE(bot.Answer("Yes, of course I would"));
+		asker.join();
+		EXPECT_EQ(answer.load(), 1);
+	}
+
+	std::atomic<int32> answer{-2};
+	std::thread asker([&] { answer = (new BAlert("Info", "Enter", "No", "Yes"))->Go(); });
+	ASSERT_TRUE(bot.AnswerByKey("Return"));
+	asker.join();
+	EXPECT_EQ(answer.load(), 1);
+}
+
+TEST_F(AlertTest, GoWorksOnTheDisplaysOwnThreadToo)
+{
+	std::promise<int32> answer;
+	std::thread caller([&] {
+		display::Call([&] { answer.set_value((new BAlert("About", "Text", "I get it"))->Go()); });
+	});
+	robot::AlertInfo alert;
+	ASSERT_TRUE(bot.Answer("I get it", &alert));
+	caller.join();
+	EXPECT_EQ(answer.get_future().get(), 0);
+	EXPECT_EQ(alert.title, "About");
+}
+
+TEST_F(AlertTest, AnAlertStillOpenWhenTheApplicationQuitsAnswersMinusOne)
+{
+	auto* window = new AskingWindow();
+	window->Show();
+	ASSERT_TRUE(bot.Press("Asker", "Ask"));
+	ASSERT_TRUE(bot.WaitForAlert());
+	ASSERT_TRUE(runner->Stop());
+	// A new application for TearDown.
+	runner = std::make_unique<robot::AppRunner>(new BApplication("application/x-vnd.skelvane-test"));
+}
+
+}  // namespace

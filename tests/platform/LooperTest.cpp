@@ -1,0 +1,234 @@
+// Loopers: order, locking, quitting, the registry and replies.
+#include <Looper.h>
+#include <Message.h>
+#include <Messenger.h>
+
+#include <AppRunner.h>
+#include <chrono>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint32 kMsgRecord = FourCC('r', 'e', 'c', '_');
+constexpr uint32 kMsgAsk = FourCC('a', 's', 'k', '_');
+constexpr auto kDeadline = std::chrono::seconds(10);
+
+// Records what it receives and on which thread; answers kMsgAsk with the sum of its fields.
+class Recorder : public BLooper {
+public:
+	explicit Recorder(bool refuseQuit = false) : BLooper("recorder"), fRefuseQuit(refuseQuit) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == kMsgAsk) {
+			int32 a = 0, b = 0;
+			message->FindInt32("a", &a);
+			message->FindInt32("b", &b);
+			BMessage reply(FourCC('a', 'n', 's', 'w'));
+			reply.AddInt32("sum", a + b);
+			message->SendReply(&reply);
+			return;
+		}
+		if (message->what != kMsgRecord) {
+			BLooper::MessageReceived(message);
+			return;
+		}
+		std::lock_guard lock(fMutex);
+		int32 sender = 0, serial = 0;
+		message->FindInt32("sender", &sender);
+		message->FindInt32("serial", &serial);
+		fSeen.emplace_back(sender, serial);
+		fThreads.push_back(std::this_thread::get_id());
+		fLockedWhileHandling = fLockedWhileHandling && IsLocked();
+		fCondition.notify_all();
+	}
+
+	bool QuitRequested() override
+	{
+		std::lock_guard lock(fMutex);
+		fQuitAsked++;
+		fCondition.notify_all();
+		return !fRefuseQuit;
+	}
+
+	bool WaitFor(size_t count)
+	{
+		std::unique_lock lock(fMutex);
+		return fCondition.wait_for(lock, kDeadline, [&] { return fSeen.size() >= count; });
+	}
+
+	bool WaitQuitAsked(int times)
+	{
+		std::unique_lock lock(fMutex);
+		return fCondition.wait_for(lock, kDeadline, [&] { return fQuitAsked >= times; });
+	}
+
+	std::mutex fMutex;
+	std::condition_variable fCondition;
+	std::vector<std::pair<int32, int32>> fSeen;
+	std::vector<std::thread::id> fThreads;
+	bool fLockedWhileHandling = true;
+	int fQuitAsked = 0;
+	bool fRefuseQuit;
+};
+
+BMessage Record(int32 sender, int32 serial)
+{
+	BMessage message(kMsgRecord);
+	message.AddInt32("sender", sender);
+	message.AddInt32("serial", serial);
+	return message;
+}
+
+void QuitAndWait(BLooper* looper)
+{
+	ASSERT_TRUE(looper->Lock());
+	looper->Quit();
+}
+
+TEST(LooperTest, PostingKeepsOrderUnderContentionAndHandlesOnTheLoopersThread)
+{
+	auto* looper = new Recorder();
+	looper->Run();
+	constexpr int kSenders = 6;
+	constexpr int kEach = 2000;
+	std::vector<std::thread> senders;
+	for (int s = 0; s < kSenders; s++)
+		senders.emplace_back([looper, s] {
+			for (int i = 0; i < kEach; i++) {
+				BMessage message = Record(s, i);
+				looper->PostMessage(&message);
+			}
+		});
+	for (auto& sender : senders)
+		sender.join();
+	ASSERT_TRUE(looper->WaitFor(kSenders * kEach));
+	{
+		std::lock_guard lock(looper->fMutex);
+		std::vector<int32> next(kSenders, 0);
+		for (auto [sender, serial] : looper->fSeen)
+			ASSERT_EQ(serial, next[size_t(sender)]++) << "sender " << sender;
+		for (auto id : looper->fThreads)
+			EXPECT_EQ(id, looper->fThreads.front());
+		EXPECT_NE(looper->fThreads.front(), std::this_thread::get_id());
+		EXPECT_TRUE(looper->fLockedWhileHandling);
+	}
+	QuitAndWait(looper);
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
+
+TEST(LooperTest, LockIsRecursiveAndAnswersFalseOnceTheLooperHasQuit)
+{
+	auto* looper = new Recorder();
+	looper->Run();
+	ASSERT_TRUE(looper->Lock());
+	ASSERT_TRUE(looper->Lock());
+	EXPECT_EQ(looper->CountLocks(), 2);
+	looper->Unlock();
+	EXPECT_TRUE(looper->IsLocked());
+	looper->Unlock();
+	EXPECT_FALSE(looper->IsLocked());
+
+	BMessenger messenger(looper);
+	ASSERT_TRUE(messenger.IsValid());
+	ASSERT_TRUE(messenger.LockTarget());
+	BLooper* target = nullptr;
+	messenger.Target(&target);
+	ASSERT_EQ(target, looper);
+	target->Quit();  // waits until the looper is gone
+	EXPECT_FALSE(messenger.IsValid());
+	EXPECT_FALSE(messenger.LockTarget());
+	BMessage message = Record(0, 0);
+	EXPECT_NE(messenger.SendMessage(&message), B_OK) << "fails quietly";
+	BMessage reply;
+	EXPECT_NE(messenger.SendMessage(&message, &reply), B_OK);
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
+
+TEST(LooperTest, AnotherThreadWaitsForTheLockWhileAMessageIsHandled)
+{
+	auto* looper = new Recorder();
+	looper->Run();
+	ASSERT_TRUE(looper->Lock());
+	BMessage message = Record(1, 0);
+	looper->PostMessage(&message);
+	// The message cannot be handled while this thread holds the lock.
+	{
+		std::unique_lock lock(looper->fMutex);
+		EXPECT_FALSE(looper->fCondition.wait_for(lock, std::chrono::milliseconds(50),
+			[&] { return !looper->fSeen.empty(); }));
+	}
+	looper->Unlock();
+	EXPECT_TRUE(looper->WaitFor(1));
+	QuitAndWait(looper);
+}
+
+TEST(LooperTest, QuitRequestedDecidesAndQuitWorksFromTheLoopersOwnThread)
+{
+	auto* stubborn = new Recorder(true);
+	stubborn->Run();
+	BMessenger messenger(stubborn);
+	ASSERT_EQ(messenger.SendMessage(B_QUIT_REQUESTED), B_OK);
+	ASSERT_TRUE(stubborn->WaitQuitAsked(1));
+	BMessage message = Record(0, 7);
+	ASSERT_EQ(messenger.SendMessage(&message), B_OK);
+	ASSERT_TRUE(stubborn->WaitFor(1)) << "a false answer keeps the looper";
+	QuitAndWait(stubborn);
+
+	auto* willing = new Recorder(false);
+	willing->Run();
+	BMessenger toWilling(willing);
+	// The quit happens on the looper's own thread; wait for the registry to forget it.
+	ASSERT_EQ(toWilling.SendMessage(B_QUIT_REQUESTED), B_OK);
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+	EXPECT_FALSE(toWilling.IsValid());
+}
+
+TEST(LooperTest, SynchronousSendGetsTheReplyAndUnknownCodesAreNotUnderstood)
+{
+	auto* looper = new Recorder();
+	looper->Run();
+	BMessenger messenger(looper);
+	BMessage ask(kMsgAsk);
+	ask.AddInt32("a", 40);
+	ask.AddInt32("b", 2);
+	BMessage reply;
+	ASSERT_EQ(messenger.SendMessage(&ask, &reply), B_OK);
+	EXPECT_EQ(reply.what, FourCC('a', 'n', 's', 'w'));
+	int32 sum = 0;
+	EXPECT_EQ(reply.FindInt32("sum", &sum), B_OK);
+	EXPECT_EQ(sum, 42);
+
+	BMessage unknown(FourCC('?', '?', '?', '?'));
+	ASSERT_EQ(messenger.SendMessage(&unknown, &reply), B_OK);
+	EXPECT_EQ(reply.what, B_MESSAGE_NOT_UNDERSTOOD) << "the base MessageReceived answers";
+	QuitAndWait(looper);
+}
+
+TEST(LooperTest, AMessageDroppedUnansweredGivesNoReply)
+{
+	auto* looper = new Recorder();
+	looper->Run();
+	BMessenger messenger(looper);
+	BMessage record = Record(0, 0);
+	BMessage reply;
+	ASSERT_EQ(messenger.SendMessage(&record, &reply), B_OK);
+	EXPECT_EQ(reply.what, B_NO_REPLY);
+	QuitAndWait(looper);
+}
+
+TEST(LooperTest, ALooperThatNeverRanCanBeQuitFromAnyThread)
+{
+	auto* looper = new Recorder();
+	BMessenger messenger(looper);
+	ASSERT_TRUE(looper->Lock());
+	looper->Quit();
+	EXPECT_FALSE(messenger.IsValid());
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
+
+}  // namespace

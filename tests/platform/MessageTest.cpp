@@ -1,0 +1,180 @@
+// The message container: typed fields in insertion order, lookups that leave out-parameters
+// alone on failure, copies, nesting and pointers.
+#include <Message.h>
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+TEST(MessageTest, StatusValuesAreThePlatformsOwn)
+{
+	EXPECT_EQ(B_OK, 0);
+	EXPECT_EQ(B_ERROR, -1);
+	EXPECT_EQ(uint32(B_ENTRY_NOT_FOUND), 0x80006003u);
+	EXPECT_EQ(B_QUIT_REQUESTED, 0x5f515251u);  // '_QRQ'
+	EXPECT_EQ(FourCC('m', 'O', 'N', 'z'), 1833913978u);
+}
+
+TEST(MessageTest, EveryTypeReadsBackWhatWasAdded)
+{
+	BMessage message(42);
+	BMessage nested(7);
+	nested.AddInt16("X", -3);
+	int anchor = 0;
+	ASSERT_EQ(message.AddBool("b", true), B_OK);
+	ASSERT_EQ(message.AddInt8("i8", -5), B_OK);
+	ASSERT_EQ(message.AddInt16("i16", -300), B_OK);
+	ASSERT_EQ(message.AddInt32("i32", 2147483647), B_OK);
+	ASSERT_EQ(message.AddInt64("i64", -9000000000LL), B_OK);
+	ASSERT_EQ(message.AddFloat("f", 2.5f), B_OK);
+	ASSERT_EQ(message.AddDouble("d", 3.25), B_OK);
+	ASSERT_EQ(message.AddString("s", "Bo Li"), B_OK);
+	ASSERT_EQ(message.AddMessage("m", &nested), B_OK);
+	ASSERT_EQ(message.AddPointer("p", &anchor), B_OK);
+
+	bool b = false;
+	int8 i8 = 0;
+	int16 i16 = 0;
+	int32 i32 = 0;
+	int64 i64 = 0;
+	float f = 0;
+	double d = 0;
+	const char* s = nullptr;
+	BMessage m;
+	void* p = nullptr;
+	EXPECT_EQ(message.FindBool("b", &b), B_OK);
+	EXPECT_EQ(message.FindInt8("i8", &i8), B_OK);
+	EXPECT_EQ(message.FindInt16("i16", &i16), B_OK);
+	EXPECT_EQ(message.FindInt32("i32", &i32), B_OK);
+	EXPECT_EQ(message.FindInt64("i64", &i64), B_OK);
+	EXPECT_EQ(message.FindFloat("f", &f), B_OK);
+	EXPECT_EQ(message.FindDouble("d", &d), B_OK);
+	EXPECT_EQ(message.FindString("s", &s), B_OK);
+	EXPECT_EQ(message.FindMessage("m", &m), B_OK);
+	EXPECT_EQ(message.FindPointer("p", &p), B_OK);
+	EXPECT_TRUE(b);
+	EXPECT_EQ(i8, -5);
+	EXPECT_EQ(i16, -300);
+	EXPECT_EQ(i32, 2147483647);
+	EXPECT_EQ(i64, -9000000000LL);
+	EXPECT_EQ(f, 2.5f);
+	EXPECT_EQ(d, 3.25);
+	EXPECT_STREQ(s, "Bo Li");
+	EXPECT_EQ(m.what, 7u);
+	int16 x = 0;
+	EXPECT_EQ(m.FindInt16("X", &x), B_OK);
+	EXPECT_EQ(x, -3);
+	EXPECT_EQ(p, &anchor);
+}
+
+struct FailedFind {
+	const char* label;
+	const char* name;
+	int32 index;
+};
+
+class MessageFindFailure : public testing::TestWithParam<FailedFind> {};
+
+TEST_P(MessageFindFailure, AnswersAnErrorAndLeavesTheOutParameterAlone)
+{
+	BMessage message;
+	message.AddInt32("n", 1);
+	message.AddInt32("n", 2);
+	message.AddString("s", "x");
+	int32 value = 99;
+	const FailedFind& c = GetParam();
+	EXPECT_NE(message.FindInt32(c.name, c.index, &value), B_OK);
+	EXPECT_EQ(value, 99);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MessageFindFailure,
+	testing::Values(FailedFind{"wrong_type", "s", 0}, FailedFind{"missing_name", "none", 0},
+		FailedFind{"index_past_end", "n", 2}, FailedFind{"negative_index", "n", -1},
+		FailedFind{"null_name", nullptr, 0}),
+	[](const auto& info) { return std::string(info.param.label); });
+
+TEST(MessageTest, AddingAnotherTypeUnderAnExistingNameIsRefused)
+{
+	BMessage message;
+	message.AddInt32("n", 1);
+	EXPECT_NE(message.AddString("n", "x"), B_OK);
+	type_code type = 0;
+	int32 count = 0;
+	ASSERT_EQ(message.GetInfo("n", &type, &count), B_OK);
+	EXPECT_EQ(type, B_INT32_TYPE);
+	EXPECT_EQ(count, 1);
+}
+
+TEST(MessageTest, GetInfoEnumeratesFieldsInInsertionOrder)
+{
+	BMessage message;
+	message.AddString("Name", "Ann");
+	message.AddInt32("Score", 850);
+	message.AddString("Name", "Bo");
+	message.AddBool("Alive", true);
+
+	const char* expected[] = {"Name", "Score", "Alive"};
+	const type_code types[] = {B_STRING_TYPE, B_INT32_TYPE, B_BOOL_TYPE};
+	const int32 counts[] = {2, 1, 1};
+	for (int32 i = 0; i < 3; i++) {
+		char* name = nullptr;
+		type_code type = 0;
+		int32 count = 0;
+		ASSERT_EQ(message.GetInfo(B_ANY_TYPE, i, &name, &type, &count), B_OK) << i;
+		EXPECT_STREQ(name, expected[i]);
+		EXPECT_EQ(type, types[i]);
+		EXPECT_EQ(count, counts[i]);
+	}
+	char* name = nullptr;
+	EXPECT_NE(message.GetInfo(B_ANY_TYPE, 3, &name, nullptr, nullptr), B_OK);
+	EXPECT_EQ(name, nullptr);
+	EXPECT_EQ(message.CountNames(B_ANY_TYPE), 3);
+	EXPECT_EQ(message.CountNames(B_STRING_TYPE), 1);
+	ASSERT_EQ(message.GetInfo(B_BOOL_TYPE, 0, &name, nullptr, nullptr), B_OK);
+	EXPECT_STREQ(name, "Alive");
+}
+
+TEST(MessageTest, CopiesAreDeepAndIndependent)
+{
+	BMessage inner(1);
+	inner.AddString("s", "inner");
+	BMessage original(5);
+	original.AddMessage("m", &inner);
+	original.AddInt32("n", 3);
+
+	BMessage copy(original);
+	BMessage assigned;
+	assigned = original;
+	original.MakeEmpty();
+	original.what = 0;
+
+	for (BMessage* m : {&copy, &assigned}) {
+		EXPECT_EQ(m->what, 5u);
+		BMessage found;
+		ASSERT_EQ(m->FindMessage("m", &found), B_OK);
+		const char* s = nullptr;
+		ASSERT_EQ(found.FindString("s", &s), B_OK);
+		EXPECT_STREQ(s, "inner");
+		int32 n = 0;
+		EXPECT_EQ(m->FindInt32("n", &n), B_OK);
+		EXPECT_EQ(n, 3);
+	}
+	EXPECT_TRUE(original.IsEmpty());
+}
+
+TEST(MessageTest, LookupByIndexStaysFastWithManyFields)
+{
+	BMessage message;
+	for (int32 i = 0; i < 100000; i++)
+		message.AddInt32(("f" + std::to_string(i)).c_str(), i);
+	char* name = nullptr;
+	int32 count = 0;
+	ASSERT_EQ(message.GetInfo(B_ANY_TYPE, 99999, &name, nullptr, &count), B_OK);
+	EXPECT_STREQ(name, "f99999");
+	int32 value = 0;
+	ASSERT_EQ(message.FindInt32("f54321", &value), B_OK);
+	EXPECT_EQ(value, 54321);
+}
+
+}  // namespace
