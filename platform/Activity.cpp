@@ -8,56 +8,70 @@
 namespace kit {
 
 namespace {
-std::mutex sMutex;
-std::condition_variable sQuiet;
-int64 sBusy = 0;
-uint64 sChanges = 0;
+
+// Detached looper threads may still report their last message while the process exits, so
+// the state is never destroyed.
+struct State {
+	std::mutex mutex;
+	std::condition_variable changed;
+	int64 busy = 0;
+	uint64 changes = 0;
+};
+
+State& Shared()
+{
+	static State* state = new State;
+	return *state;
+}
+
 }  // namespace
 
 void Activity::Begin()
 {
-	{
-		std::lock_guard lock(sMutex);
-		sBusy++;
-		sChanges++;
-	}
-	sQuiet.notify_all();
+	State& state = Shared();
+	std::lock_guard lock(state.mutex);
+	state.busy++;
+	state.changes++;
+	state.changed.notify_all();
 }
 
 void Activity::End()
 {
-	{
-		std::lock_guard lock(sMutex);
-		sBusy--;
-		sChanges++;
-	}
-	sQuiet.notify_all();
+	State& state = Shared();
+	std::lock_guard lock(state.mutex);
+	state.busy--;
+	state.changes++;
+	state.changed.notify_all();
 }
 
 int64 Activity::Busy()
 {
-	std::lock_guard lock(sMutex);
-	return sBusy;
+	State& state = Shared();
+	std::lock_guard lock(state.mutex);
+	return state.busy;
 }
 
 bool Activity::WaitQuiet(int64 timeoutMicros)
 {
-	std::unique_lock lock(sMutex);
-	return sQuiet.wait_for(lock, std::chrono::microseconds(timeoutMicros),
-		[] { return sBusy <= 0; });
+	State& state = Shared();
+	std::unique_lock lock(state.mutex);
+	return state.changed.wait_for(lock, std::chrono::microseconds(timeoutMicros),
+		[&] { return state.busy <= 0; });
 }
 
 uint64 Activity::Changes()
 {
-	std::lock_guard lock(sMutex);
-	return sChanges;
+	State& state = Shared();
+	std::lock_guard lock(state.mutex);
+	return state.changes;
 }
 
 void Activity::WaitChange(uint64 since, int64 timeoutMicros)
 {
-	std::unique_lock lock(sMutex);
-	sQuiet.wait_for(lock, std::chrono::microseconds(timeoutMicros),
-		[since] { return sChanges != since; });
+	State& state = Shared();
+	std::unique_lock lock(state.mutex);
+	state.changed.wait_for(lock, std::chrono::microseconds(timeoutMicros),
+		[&] { return state.changes != since; });
 }
 
 }  // namespace kit

@@ -19,6 +19,7 @@ struct Answer {
 	std::condition_variable condition;
 	bool done = false;
 	int32 index = -1;
+	bool counted = false;  // the asking thread's work resumes the moment a button is pressed
 };
 
 }  // namespace
@@ -37,13 +38,20 @@ BAlert::~BAlert() = default;
 int32 BAlert::Go()
 {
 	auto answer = std::make_shared<Answer>();
+	// A thread waiting for the player is not busy; it is again from the press on, so that
+	// nobody watching sees a quiet moment between the press and the asker going on.
+	answer->counted = !display::IsDisplayThread() && kit::IsDispatching();
+	if (answer->counted)
+		kit::Activity::End();
 	display::AlertSpec spec{fTitle, fText, fLabels, int32(fWidth), int32(fType)};
 	display::ShowAlert(spec, [answer](int32 index) {
-		{
-			std::lock_guard lock(answer->mutex);
-			answer->done = true;
-			answer->index = index;
-		}
+		std::lock_guard lock(answer->mutex);
+		if (answer->done)
+			return;
+		if (answer->counted)
+			kit::Activity::Begin();
+		answer->done = true;
+		answer->index = index;
 		answer->condition.notify_all();
 		display::Wake();
 	});
@@ -53,14 +61,8 @@ int32 BAlert::Go()
 			return answer->done;
 		});
 	} else {
-		// A thread waiting for the player is not busy.
-		const bool counted = kit::IsDispatching();
-		if (counted)
-			kit::Activity::End();
 		std::unique_lock lock(answer->mutex);
 		answer->condition.wait(lock, [&] { return answer->done; });
-		if (counted)
-			kit::Activity::Begin();
 	}
 	const int32 index = answer->index;
 	delete this;

@@ -20,6 +20,9 @@ public:
 	BMenu* SubmenuAt(int32 index) const;
 	BMenuItem* FindItemByToken(int32 token) const;
 
+	menu_layout Layout() const { return fLayout; }
+	bool ResizesToFit() const { return fResizeToFit; }
+
 	void AttachedToWindow() override;
 	void DetachedFromWindow() override;
 

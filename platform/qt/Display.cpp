@@ -10,14 +10,18 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSocketNotifier>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <unordered_map>
 
 #include "KitAlert.h"
@@ -28,12 +32,11 @@ namespace display {
 
 namespace {
 
-// The one face and size of the kit, so that measurements are the same on every machine.
+// The one face and size of the kit, so that measurements are the same on every machine. The
+// game's fixed frames were laid out for a small plain font: at 10 pixels DejaVu Sans fits them.
 constexpr const char* kFontFamily = "DejaVu Sans";
-constexpr int kFontPixelSize = 12;
+constexpr int kFontPixelSize = 10;
 constexpr int kGrey = 216;
-
-const QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 77);
 
 struct Request {
 	std::function<void()> fn;
@@ -42,10 +45,21 @@ struct Request {
 	bool done = false;
 };
 
-// Lives on the display's thread; a wake-up event makes it run what the loopers queued.
-class Waker : public QObject {
+// Wakes the display's thread through a file descriptor, so that no other thread ever calls
+// into Qt (whose locks the thread sanitizer cannot see). Posted Qt events are no substitute:
+// one posted while the display is inside a posted event's handler can sit unseen until the
+// next unrelated event.
+class Waker {
 public:
-	bool event(QEvent* event) override;
+	Waker();
+	~Waker();
+	void Signal();
+
+private:
+	void Drained();
+
+	int fFd;
+	std::unique_ptr<QSocketNotifier> fNotifier;
 };
 
 struct State {
@@ -64,38 +78,71 @@ std::thread::id sDisplayThread;
 std::mutex sQueueMutex;
 std::deque<Request*> sQueue;
 std::atomic<bool> sWakePending{false};
+// A wait nested inside the display's handling (an alert asked on this thread) cannot count on
+// Qt delivering the wake-up descriptor again while its handler runs, so it listens here too.
+std::mutex sNestedMutex;
+std::condition_variable sNestedWake;
+bool sNestedWoken = false;
+int sRunDepth = 0;
+constexpr auto kNestedPoll = std::chrono::milliseconds(5);
 
 int sArgc = 1;
 char sArgv0[] = "skelvane";
 char* sArgv[] = {sArgv0, nullptr};
 
+// A request that processes Qt events (the robot's do) must not find the next request run
+// inside it: that one might wait for an answer the first request's caller is to give. Only a
+// wait of the display's own (RunUntil) drains from within a request.
+bool sDraining = false;
+
 void Drain()
 {
+	if (sDraining)
+		return;
+	sDraining = true;
 	while (true) {
 		Request* request = nullptr;
 		{
 			std::lock_guard lock(sQueueMutex);
-			if (sQueue.empty())
+			if (sQueue.empty()) {
+				sDraining = false;
 				return;
+			}
 			request = sQueue.front();
 			sQueue.pop_front();
 		}
 		request->fn();
-		{
-			std::lock_guard lock(request->mutex);
-			request->done = true;
-		}
+		// Notified under the lock: the waiter owns the request and may drop it at once.
+		std::lock_guard lock(request->mutex);
+		request->done = true;
 		request->condition.notify_all();
 	}
 }
 
-bool Waker::event(QEvent* event)
+Waker::Waker() : fFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
-	if (event->type() != kWakeEvent)
-		return QObject::event(event);
+	fNotifier = std::make_unique<QSocketNotifier>(qintptr(fFd), QSocketNotifier::Read);
+	QObject::connect(fNotifier.get(), &QSocketNotifier::activated, [this] { Drained(); });
+}
+
+Waker::~Waker()
+{
+	fNotifier.reset();
+	::close(fFd);
+}
+
+void Waker::Signal()
+{
+	const uint64_t one = 1;
+	[[maybe_unused]] const ssize_t written = ::write(fFd, &one, sizeof one);
+}
+
+void Waker::Drained()
+{
+	uint64_t count = 0;
+	[[maybe_unused]] const ssize_t read = ::read(fFd, &count, sizeof count);
 	sWakePending = false;
 	Drain();
-	return true;
 }
 
 Handle Remember(QWidget* widget)
@@ -169,6 +216,8 @@ QWidget* MakeWidget(QWidget* parent, const ViewSpec& spec)
 			label->setTextFormat(Qt::PlainText);
 			label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 			label->setAccessibleName(label->text());
+			// A label only shows text; clicks go to whatever lies below it, as on the original.
+			label->setAttribute(Qt::WA_TransparentForMouseEvents);
 			return label;
 		}
 		case ViewKind::Text: {
@@ -261,20 +310,39 @@ void RunUntil(const std::function<bool()>& done)
 {
 	if (!IsDisplayThread())
 		return;
+	sRunDepth++;
+	const bool wasDraining = sDraining;
+	sDraining = false;
 	while (!done()) {
 		Drain();
 		if (done())
 			break;
-		QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+		if (sRunDepth == 1) {
+			QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+			continue;
+		}
+		QCoreApplication::processEvents(QEventLoop::AllEvents);
+		std::unique_lock lock(sNestedMutex);
+		sNestedWake.wait_for(lock, kNestedPoll, [] { return sNestedWoken; });
+		sNestedWoken = false;
 	}
 	Drain();
+	sDraining = wasDraining;
+	sRunDepth--;
 }
 
 void Wake()
 {
-	if (!sReady || sWakePending.exchange(true))
+	if (!sReady)
 		return;
-	QCoreApplication::postEvent(sState->waker.get(), new QEvent(kWakeEvent));
+	{
+		std::lock_guard lock(sNestedMutex);
+		sNestedWoken = true;
+		sNestedWake.notify_all();
+	}
+	if (sWakePending.exchange(true))
+		return;
+	sState->waker->Signal();
 }
 
 Handle CreateWindow(const std::string& title, Geometry content, int32, uint32 flags,
