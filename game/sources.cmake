@@ -1,2 +1,7 @@
 target_sources(skelvane_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Chance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocationWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocationWindowEvents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocationWindowTrading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocationWindowTravel.cpp
 )

@@ -1,0 +1,165 @@
+// The application shell: construction, restart, About, the player request and quitting.
+#include "SkelvaneApplication.h"
+
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+
+#include "Alert.h"
+#include "LocationSelectionWindow.h"
+#include "LocationWindow.h"
+#include "Message.h"
+#include "Player.h"
+
+namespace {
+
+constexpr uint32 kMsgGetPlayer = 10004;
+constexpr uint32 kMsgRestart = 10008;
+
+constexpr const char* kSignature = "application/x-vnd.vorlund-beskelvane";
+constexpr const char* kPlayerField = "Player";
+
+constexpr const char* kAboutTitle = "About";
+constexpr const char* kAboutButton = "I get it";
+constexpr const char* kAboutText =
+    "BeOSSkelvane\n\n"
+    "This game is a port of an earlier version for a handheld computer, which was based on "
+    "an older game, which in turn was a clone of a still older one.\n\n"
+    "This port was done just for the fun of it.\n\n"
+    "Remember, this is for amusement only. Don't try this at home, kids.";
+
+constexpr const char* kGameFailed = "FATAL ERROR IN Player or LocationSelector";
+
+std::mutex sFaultMutex;
+SkelvaneApplication::ConstructionFault sFault = SkelvaneApplication::ConstructionFault::kNone;
+std::string sFaultText;
+
+void ThrowIfArmed(SkelvaneApplication::ConstructionFault where)
+{
+	std::lock_guard lock(sFaultMutex);
+	if (sFault != where)
+		return;
+	sFault = SkelvaneApplication::ConstructionFault::kNone;
+	throw std::runtime_error(sFaultText);
+}
+
+} // namespace
+
+SkelvaneApplication::SkelvaneApplication() : BApplication(kSignature)
+{
+	ThrowIfArmed(ConstructionFault::kBeforeGame);
+	try {
+		ThrowIfArmed(ConstructionFault::kWhileMakingGame);
+		newGame();
+	} catch (const std::exception& e) {
+		std::puts(kGameFailed);
+		std::puts(e.what());
+		std::fflush(stdout);
+	}
+}
+
+// Run() has returned by now, so every window is gone; otherwise they go here, before the
+// Player they point at.
+SkelvaneApplication::~SkelvaneApplication()
+{
+	closeGameWindows();
+	delete player;
+}
+
+void SkelvaneApplication::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+	case kMsgGetPlayer:
+		replyWithPlayer(message);
+		break;
+	case kMsgRestart:
+		restartGame();
+		break;
+	default:
+		BApplication::MessageReceived(message);
+		break;
+	}
+}
+
+bool SkelvaneApplication::QuitRequested()
+{
+	return true;
+}
+
+// A failed construction leaves no travel window to show: the program ends at once.
+void SkelvaneApplication::ReadyToRun()
+{
+	if (selectionWindow == nullptr) {
+		PostMessage(B_QUIT_REQUESTED);
+		return;
+	}
+	selectionWindow->Show();
+}
+
+void SkelvaneApplication::AboutRequested()
+{
+	(new BAlert(kAboutTitle, kAboutText, kAboutButton, nullptr, nullptr, B_WIDTH_AS_USUAL,
+	            B_INFO_ALERT))
+	    ->Go();
+}
+
+BMessenger SkelvaneApplication::LocationWindowMessenger()
+{
+	if (!Lock())
+		return BMessenger();
+	BMessenger messenger = locationMessenger;
+	Unlock();
+	return messenger;
+}
+
+void SkelvaneApplication::ArmConstructionFault(ConstructionFault where, const std::string& text)
+{
+	std::lock_guard lock(sFaultMutex);
+	sFault = where;
+	sFaultText = text;
+}
+
+void SkelvaneApplication::newGame()
+{
+	player = new Player();
+	selectionWindow = new LocationSelectionWindow(player);
+	selectionMessenger = BMessenger(selectionWindow);
+	locationMessenger = selectionWindow->LocationWindowMessenger();
+}
+
+// Every window of the old game goes before its Player does, so that nothing can touch the
+// destroyed state.
+void SkelvaneApplication::restartGame()
+{
+	closeGameWindows();
+	delete player;
+	player = nullptr;
+	newGame();
+	selectionWindow->Show();
+}
+
+// The travel window first, so that no move can start; then the main window, which takes its
+// amount windows with it. Quit() from this thread waits until each window's thread is over.
+void SkelvaneApplication::closeGameWindows()
+{
+	if (selectionMessenger.LockTarget())
+		selectionWindow->Quit();
+	selectionWindow = nullptr;
+	selectionMessenger = BMessenger();
+
+	if (locationMessenger.LockTarget()) {
+		BLooper* looper = nullptr;
+		locationMessenger.Target(&looper);
+		auto* locationWindow = static_cast<LocationWindow*>(looper);
+		locationWindow->setQuitAppOnClose(false);
+		locationWindow->Quit();
+	}
+	locationMessenger = BMessenger();
+}
+
+void SkelvaneApplication::replyWithPlayer(BMessage* request)
+{
+	BMessage reply(0);
+	if (reply.AddPointer(kPlayerField, player) == B_OK)
+		request->SendReply(&reply, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+}

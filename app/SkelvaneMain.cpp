@@ -1,0 +1,25 @@
+// The program's body, apart from main so that tests can run it.
+#include "SkelvaneMain.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "SkelvaneApplication.h"
+
+namespace {
+constexpr const char* kApplicationFailed = "FATAL ERROR in SkelvaneApplication";
+}
+
+int SkelvaneMain()
+{
+	try {
+		auto* app = new SkelvaneApplication();
+		app->Run();
+		delete app;
+	} catch (const std::exception& e) {
+		std::puts(kApplicationFailed);
+		std::puts(e.what());
+		std::fflush(stdout);
+	}
+	return 0;
+}

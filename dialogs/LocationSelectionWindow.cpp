@@ -1,0 +1,142 @@
+// The travel window: its views and menu, moving, cancelling and quitting.
+#include "LocationSelectionWindow.h"
+
+#include <string>
+
+#include "Application.h"
+#include "Button.h"
+#include "GameTables.h"
+#include "LocationWindow.h"
+#include "Menu.h"
+#include "MenuBar.h"
+#include "MenuItem.h"
+#include "Message.h"
+#include "StringView.h"
+#include "View.h"
+
+namespace {
+
+constexpr uint32 kMsgFirstLocation = 1000;
+constexpr uint32 kMsgCancel = 1006;
+constexpr uint32 kMsgViewHighscores = 10007;
+constexpr uint32 kMsgRestart = 10008;
+
+const BRect kFrame(149, 100, 243, 354);
+constexpr uint32 kFlags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE;
+constexpr uint32 kFollow = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+constexpr uint32 kButtonFlags = B_WILL_DRAW | B_NAVIGABLE;
+constexpr uint8 kGrey = 216;
+constexpr float kRowHeight = 29;
+
+constexpr const char* kTitle = "Jet";
+constexpr const char* kQuestion = "Where to, dude?";
+
+BMenuItem* AddItem(BMenu* menu, const char* label, uint32 code, const BHandler* target)
+{
+	auto* item = new BMenuItem(label, new BMessage(code));
+	item->SetTarget(target);
+	menu->AddItem(item);
+	return item;
+}
+
+} // namespace
+
+LocationSelectionWindow::LocationSelectionWindow(Player* player)
+    : BWindow(kFrame, kTitle, B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), player(player)
+{
+	auto* mainView = new BView(Bounds(), "MainView", 0, 0);
+	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
+	AddChild(mainView);
+
+	auto* menuBar = new BMenuBar(BRect(0, 0, 94, 20), "main menu",
+	                             B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
+	auto* menu = new BMenu("Menu", B_ITEMS_IN_COLUMN);
+	AddItem(menu, "Restart game", kMsgRestart, be_app);
+	AddItem(menu, "View Highscores", kMsgViewHighscores, this);
+	AddItem(menu, "About", B_ABOUT_REQUESTED, this);
+	AddItem(menu, "Quit", B_QUIT_REQUESTED, this);
+	menuBar->AddItem(menu);
+
+	mainView->AddChild(
+	    new BStringView(BRect(5, 5, 91, 44), "WhereStringView", kQuestion, kFollow, B_WILL_DRAW));
+	for (int32 k = 0; k < kLocationCount; k++) {
+		const float top = 49 + kRowHeight * k;
+		mainView->AddChild(new BButton(BRect(5, top, 91, top + 24), locations[k].buttonName,
+		                               locations[k].name, new BMessage(locations[k].code), kFollow,
+		                               kButtonFlags));
+	}
+	mainView->AddChild(new BButton(BRect(15, 227, 81, 251), "cancelbutton", "Cancel",
+	                               new BMessage(kMsgCancel), kFollow, kButtonFlags));
+	// The question's frame covers most of the menu bar, and on the display a later sibling
+	// lies on top and takes the clicks, so the bar goes in last to stay usable.
+	mainView->AddChild(menuBar);
+
+	locationWindow = new LocationWindow(this, this->player);
+	locationMessenger = BMessenger(locationWindow);
+}
+
+// The main window is not ours to close.
+LocationSelectionWindow::~LocationSelectionWindow() = default;
+
+void LocationSelectionWindow::MessageReceived(BMessage* message)
+{
+	const uint32 what = message->what;
+	switch (what) {
+	case kMsgCancel:
+		cancel();
+		break;
+	case kMsgViewHighscores:
+		// The high-score window comes with its own change; until then the item does
+		// nothing.
+		break;
+	case B_ABOUT_REQUESTED:
+		be_app->PostMessage(B_ABOUT_REQUESTED);
+		break;
+	default:
+		if (what >= kMsgFirstLocation && what < kMsgFirstLocation + kLocationCount)
+			move(int32(what - kMsgFirstLocation));
+		else
+			BWindow::MessageReceived(message);
+		break;
+	}
+}
+
+bool LocationSelectionWindow::QuitRequested()
+{
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	return true;
+}
+
+// The whole move, events included, runs here with the main window locked.
+void LocationSelectionWindow::move(int32 location)
+{
+	if (!IsHidden())
+		Hide();
+	if (!locationMessenger.LockTarget())
+		return;
+	const char* name = locations[location].name;
+	if (locationWindow->isSameLocation(name)) {
+		if (locationWindow->IsHidden())
+			locationWindow->Show();
+	} else {
+		locationWindow->doTravel(name);
+	}
+	locationWindow->Unlock();
+}
+
+// Cancelling the first choice of a game ends the program.
+void LocationSelectionWindow::cancel()
+{
+	if (!locationMessenger.LockTarget())
+		return;
+	const std::string title = locationWindow->Title();
+	if (title.empty()) {
+		be_app->PostMessage(B_QUIT_REQUESTED);
+	} else {
+		if (!IsHidden())
+			Hide();
+		if (locationWindow->IsHidden())
+			locationWindow->Show();
+	}
+	locationWindow->Unlock();
+}

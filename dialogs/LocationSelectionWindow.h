@@ -1,0 +1,30 @@
+// The travel window "Jet": the six locations, the game menu, and where every move starts.
+#pragma once
+
+#include "Messenger.h"
+#include "Window.h"
+
+class LocationWindow;
+class Player;
+
+// Creates the main window and hands each chosen location to it. A move runs here, on this
+// window's thread, with the main window locked for its whole length; the main window may be
+// gone (it closes itself at game over), so it is reached through a messenger first.
+class LocationSelectionWindow : public BWindow {
+public:
+	explicit LocationSelectionWindow(Player* player);
+	~LocationSelectionWindow() override;
+
+	void MessageReceived(BMessage* message) override;
+	bool QuitRequested() override;
+
+	BMessenger LocationWindowMessenger() const { return locationMessenger; }
+
+private:
+	void move(int32 location);
+	void cancel();
+
+	LocationWindow* locationWindow;
+	Player* player;
+	BMessenger locationMessenger;
+};

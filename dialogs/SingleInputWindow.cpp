@@ -1,0 +1,128 @@
+// The one-question window: builds and sizes itself from the plain font, answers once, quits.
+#include "SingleInputWindow.h"
+
+#include <cstdio>
+
+#include "Button.h"
+#include "Font.h"
+#include "Message.h"
+#include "StringView.h"
+#include "TextView.h"
+#include "View.h"
+
+namespace {
+
+// The window starts at 300 by 200; the field and the buttons are placed for that width even
+// when a long prompt widens the window.
+const BRect kFrame(200, 200, 500, 400);
+constexpr uint32 kFlags =
+    B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE | B_ASYNCHRONOUS_CONTROLS;
+constexpr uint8 kGrey = 216;
+
+constexpr const char* kMainViewName = "SingleInputMainView";
+constexpr const char* kLabelViewName = "LabelView";
+constexpr const char* kTextViewName = "TargetTextView";
+constexpr const char* kOkButtonName = "OKButton";
+constexpr const char* kCancelButtonName = "CancelButton";
+
+constexpr const char* kMisuseText = "This constructor shouldn't be used. If you ever see this "
+                                    "message then please email: skelvane@example.org and "
+                                    "explain how you did it. Thank you.";
+
+} // namespace
+
+SingleInputWindow::SingleInputWindow()
+    : BWindow(kFrame, "", B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE)
+{
+	std::puts(kMisuseText);
+	std::fflush(stdout);
+	Lock();
+	Quit();
+}
+
+SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std::string okLabel,
+                                     std::string cancelLabel, BMessenger target)
+    : BWindow(kFrame, title.c_str(), B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), target(target)
+{
+	const BRect bounds = Bounds();
+
+	mainView = new BView(bounds, kMainViewName, B_FOLLOW_NONE, 0);
+	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
+	AddChild(mainView);
+
+	const float promptWidth = be_plain_font->StringWidth(prompt.c_str());
+	font_height fontHeight;
+	be_plain_font->GetHeight(&fontHeight);
+	const float lineHeight = fontHeight.ascent + fontHeight.descent + fontHeight.leading;
+
+	labelView = new BStringView(BRect(5, 5, 5 + promptWidth, 5 + lineHeight), kLabelViewName,
+	                            prompt.c_str(), B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	mainView->AddChild(labelView);
+
+	textView =
+	    new BTextView(BRect(5, 5 + lineHeight, bounds.right - 5, 5 + 2 * lineHeight), kTextViewName,
+	                  BRect(0, 0, bounds.right - 10, lineHeight), B_FOLLOW_NONE, 0);
+	mainView->AddChild(textView);
+
+	okButton =
+	    new BButton(BRect(5, 5, 10, 10), kOkButtonName, okLabel.c_str(), new BMessage(kMsgOk),
+	                B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+	okButton->MakeDefault(true);
+	float okWidth = 0;
+	float okHeight = 0;
+	okButton->GetPreferredSize(&okWidth, &okHeight);
+	okButton->ResizeToPreferred();
+
+	cancelButton = new BButton(BRect(15, 15, 20, 20), kCancelButtonName, cancelLabel.c_str(),
+	                           new BMessage(kMsgCancel), B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	                           B_WILL_DRAW | B_NAVIGABLE);
+	// Escape answers like the Cancel button.
+	cancelButton->MakeCancel(true);
+	float cancelWidth = 0;
+	float cancelHeight = 0;
+	cancelButton->GetPreferredSize(&cancelWidth, &cancelHeight);
+	cancelButton->ResizeToPreferred();
+
+	okButton->MoveTo(bounds.right - cancelWidth - okWidth - 13, 2 * lineHeight + 11);
+	cancelButton->MoveTo(bounds.right - 5 - cancelWidth, 2 * lineHeight + 15);
+
+	mainView->AddChild(okButton);
+	mainView->AddChild(cancelButton);
+
+	const float width = bounds.right < promptWidth + 10 ? promptWidth + 10 : bounds.right;
+	mainView->ResizeTo(width, 2 * lineHeight + cancelHeight + 21);
+	ResizeTo(width, 2 * lineHeight + cancelHeight + 20);
+
+	textView->MakeFocus(true);
+	Show();
+}
+
+SingleInputWindow::~SingleInputWindow() = default;
+
+void SingleInputWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+	case kMsgOk: {
+		BMessage answer(kMsgAnswer);
+		answer.AddString(kValueField, textView->Text());
+		SendAndQuit(&answer);
+		break;
+	}
+	case kMsgCancel: {
+		BMessage answer(kMsgCancelled);
+		SendAndQuit(&answer);
+		break;
+	}
+	default:
+		BWindow::MessageReceived(message);
+		break;
+	}
+}
+
+// A target that is gone loses the answer; the window closes all the same.
+void SingleInputWindow::SendAndQuit(BMessage* answer)
+{
+	target.SendMessage(answer, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
+	Lock();
+	Quit();
+}

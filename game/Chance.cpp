@@ -1,0 +1,71 @@
+// Chance and the clock, with the hooks that let tests decide both.
+#include "Chance.h"
+
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+namespace {
+
+// Draws come from the travel window's thread while a test scripts them from its own.
+std::mutex sMutex;
+std::deque<int> sScript;
+bool sClockFixed = false;
+std::time_t sFixedNow = 0;
+
+} // namespace
+
+void Chance::Seed(unsigned seed)
+{
+	std::srand(seed);
+}
+
+int Chance::Draw()
+{
+	{
+		std::lock_guard lock(sMutex);
+		if (!sScript.empty()) {
+			const int draw = sScript.front();
+			sScript.pop_front();
+			return draw;
+		}
+	}
+	return std::rand();
+}
+
+std::time_t Chance::Now()
+{
+	{
+		std::lock_guard lock(sMutex);
+		if (sClockFixed)
+			return sFixedNow;
+	}
+	return std::time(nullptr);
+}
+
+void Chance::ScriptDraws(const std::vector<int>& draws)
+{
+	std::lock_guard lock(sMutex);
+	for (int draw : draws)
+		sScript.push_back(draw);
+}
+
+void Chance::FixClock(std::time_t now)
+{
+	std::lock_guard lock(sMutex);
+	sClockFixed = true;
+	sFixedNow = now;
+}
+
+void Chance::Reset()
+{
+	std::lock_guard lock(sMutex);
+	sScript.clear();
+	sClockFixed = false;
+}
+
+int Chance::PendingDraws()
+{
+	std::lock_guard lock(sMutex);
+	return int(sScript.size());
+}

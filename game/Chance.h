@@ -1,0 +1,23 @@
+// The game's one source of chance and of the time of day: every srand, rand and time goes here.
+#pragma once
+
+#include <ctime>
+#include <vector>
+
+// Tests script it: queued draws come out first, in order, and then rand() takes over again;
+// the clock can be fixed at a given second.
+class Chance {
+public:
+	static void Seed(unsigned seed);
+	// A non-negative number, as rand() gives.
+	static int Draw();
+	// The time in whole seconds.
+	static std::time_t Now();
+
+	// Test hooks.
+	static void ScriptDraws(const std::vector<int>& draws);
+	static void FixClock(std::time_t now);
+	// Back to rand() and the real clock.
+	static void Reset();
+	static int PendingDraws();
+};

@@ -1,0 +1,257 @@
+// The main game window: its views, its labels, its message dispatch and its life.
+#include "LocationWindow.h"
+
+#include <cstdio>
+
+#include "Alert.h"
+#include "Application.h"
+#include "Button.h"
+#include "LocationSelectionWindow.h"
+#include "Message.h"
+#include "Player.h"
+#include "StringView.h"
+#include "View.h"
+
+namespace {
+
+// The three drug columns: code = base + drug index.
+constexpr uint32 kMsgSellBase = 2000;
+constexpr uint32 kMsgInfoBase = 3000;
+constexpr uint32 kMsgBuyBase = 4000;
+constexpr uint32 kMsgColumnStride = 1000;
+
+constexpr uint32 kMsgSetTitle = 10000;
+constexpr uint32 kMsgSellInfo = 10001;
+constexpr uint32 kMsgJet = 10002;
+constexpr uint32 kMsgBuyInfo = 10003;
+constexpr uint32 kMsgAnswer = 1704;
+constexpr uint32 kMsgCancelled = 1705;
+constexpr uint32 kMsgMoneyWindowClosed = FourCC('m', 'O', 'N', 'z');
+constexpr uint32 kMsgMoneyChanged = FourCC('m', 'O', 'N', '}');
+
+const BRect kFrame(200, 100, 456, 383);
+constexpr uint32 kFlags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE;
+constexpr uint32 kFollow = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+constexpr uint32 kButtonFlags = B_WILL_DRAW | B_NAVIGABLE;
+constexpr uint8 kGrey = 216;
+
+constexpr float kRowHeight = 29;
+constexpr float kCaptionSpacing = 58;
+
+constexpr const char* kTitleField = "Title";
+constexpr const char* kInfoTitle = "Info";
+constexpr const char* kOk = "Ok";
+constexpr const char* kSellInfoText =
+    "Press the entries in the quantity column (1st column) to sell drugs.";
+constexpr const char* kBuyInfoText =
+    "Tap the entries in the prices column (3rd column) to buy drugs.";
+constexpr const char* kGunText = "Gun";
+constexpr const char* kNoPriceText = "None";
+
+BButton* AddButton(BView* parent, BRect frame, const char* name, const char* label, uint32 code)
+{
+	auto* button = new BButton(frame, name, label, new BMessage(code), kFollow, kButtonFlags);
+	parent->AddChild(button);
+	return button;
+}
+
+BStringView* AddString(BView* parent, BRect frame, const char* text)
+{
+	auto* view = new BStringView(frame, "", text, kFollow, B_WILL_DRAW);
+	parent->AddChild(view);
+	return view;
+}
+
+} // namespace
+
+LocationWindow::LocationWindow(LocationSelectionWindow* selectionWindow, Player* player)
+    : BWindow(kFrame, "", B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), prices{},
+      selectionWindow(selectionWindow), player(player), pendingAction(0), quitAppOnClose(true),
+      selectionMessenger(selectionWindow)
+{
+	auto* mainView = new BView(Bounds(), "MainView", 0, 0);
+	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
+	AddChild(mainView);
+
+	for (int32 i = 0; i < kDrugCount; i++) {
+		const float top = kRowHeight * i + 5;
+		quantityButtons[i] =
+		    AddButton(mainView, BRect(5, top, 51, top + 19), "", "", kMsgSellBase + i);
+	}
+	for (int32 i = 0; i < kDrugCount; i++) {
+		const float top = kRowHeight * i + 5;
+		nameButtons[i] =
+		    AddButton(mainView, BRect(56, top, 122, top + 19), "", dope_names[i], kMsgInfoBase + i);
+	}
+	for (int32 i = 0; i < kDrugCount; i++) {
+		const float top = kRowHeight * i + 5;
+		priceButtons[i] =
+		    AddButton(mainView, BRect(127, top, 193, top + 19), "", "", kMsgBuyBase + i);
+	}
+	for (int32 j = 0; j < kSideCount; j++) {
+		const float top = kCaptionSpacing * j + 11;
+		AddString(mainView, BRect(198, top, 238, top + 14), sides[j]);
+	}
+	for (int32 j = 0; j < kSideCount; j++) {
+		const float top = kCaptionSpacing * j + 34;
+		statusViews[j] = AddString(mainView, BRect(198, top, 262, top + 14), "");
+	}
+	gunView = AddString(mainView, BRect(198, 246, 220, 260), "");
+	timeView = AddString(mainView, BRect(5, 237, 133, 251), "");
+	AddButton(mainView, BRect(5, 256, 51, 280), "SellButton", "Sell", kMsgSellInfo);
+	AddButton(mainView, BRect(56, 256, 122, 280), "JetButton", "Jet", kMsgJet);
+	AddButton(mainView, BRect(127, 256, 193, 280), "BuyButton", "Buy", kMsgBuyInfo);
+
+	Run();
+}
+
+// Runs on this window's thread as it ends, whoever ended it. The Player is not ours.
+LocationWindow::~LocationWindow()
+{
+	closeDialogs();
+}
+
+void LocationWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+	case kMsgAnswer:
+		completeTrade(message);
+		break;
+	case kMsgCancelled:
+		finishQuestion();
+		break;
+	case kMsgSetTitle:
+		setTitleFrom(message);
+		break;
+	case kMsgSellInfo:
+		showNotice(kInfoTitle, kSellInfoText);
+		break;
+	case kMsgJet:
+		jet();
+		break;
+	case kMsgBuyInfo:
+		showNotice(kInfoTitle, kBuyInfoText);
+		break;
+	case kMsgMoneyWindowClosed:
+		moneyWindowClosed();
+		break;
+	case kMsgMoneyChanged:
+		myChangeAllLabels();
+		break;
+	default:
+		if (!dispatchDrugButton(message->what))
+			BWindow::MessageReceived(message);
+		break;
+	}
+}
+
+bool LocationWindow::QuitRequested()
+{
+	if (quitAppOnClose)
+		be_app->PostMessage(B_QUIT_REQUESTED);
+	return true;
+}
+
+// The quantity, name and price columns: sell, describe, buy.
+bool LocationWindow::dispatchDrugButton(uint32 what)
+{
+	const int32 drug = int32(what % kMsgColumnStride);
+	if (drug >= kDrugCount)
+		return false;
+	switch (what - uint32(drug)) {
+	case kMsgSellBase:
+		if (mySellDrugs(drug))
+			pendingAction = int32(what);
+		return true;
+	case kMsgInfoBase:
+		showDrugDescription(drug);
+		return true;
+	case kMsgBuyBase:
+		if (myBuyDrugs(drug))
+			pendingAction = int32(what);
+		return true;
+	default:
+		return false;
+	}
+}
+
+void LocationWindow::myChangeAllLabels()
+{
+	if (!Lock())
+		return;
+	char buffer[1024];
+	for (int32 i = 0; i < kDrugCount; i++) {
+		std::snprintf(buffer, sizeof(buffer), "%i", player->getDrugs(i));
+		quantityButtons[i]->SetLabel(buffer);
+	}
+	for (int32 i = 0; i < kDrugCount; i++) {
+		std::snprintf(buffer, sizeof(buffer), "%i", prices[i]);
+		priceButtons[i]->SetLabel(buffer);
+	}
+	for (int32 i = 0; i < kDrugCount; i++) {
+		if (prices[i] == 0)
+			priceButtons[i]->SetLabel(kNoPriceText);
+	}
+	std::snprintf(buffer, sizeof(buffer), "$%i", player->getCash());
+	statusViews[0]->SetText(buffer);
+	std::snprintf(buffer, sizeof(buffer), "$%i", player->getDebt());
+	statusViews[1]->SetText(buffer);
+	std::snprintf(buffer, sizeof(buffer), "$%i", player->getBank());
+	statusViews[2]->SetText(buffer);
+	std::snprintf(buffer, sizeof(buffer), "%i/%i", player->getTotal(), player->getCoat());
+	statusViews[3]->SetText(buffer);
+	// Once bought the gun stays shown: nothing takes it away.
+	if (player->getGuns() == 1)
+		gunView->SetText(kGunText);
+	const char* suffix = player->getTimeLeft() == 1 ? "" : "s";
+	std::snprintf(buffer, sizeof(buffer), "Time remaining: %i day%s.", player->getTimeLeft(),
+	              suffix);
+	timeView->SetText(buffer);
+	Unlock();
+}
+
+void LocationWindow::showDrugDescription(int32 i)
+{
+	const DrugDescription& description = drug_descriptions[i];
+	(new BAlert(dope_names[i], description.text, description.buttonLabel, nullptr, nullptr,
+	            description.width, B_INFO_ALERT))
+	    ->Go();
+}
+
+void LocationWindow::showNotice(const char* title, const char* text)
+{
+	(new BAlert(title, text, kOk, nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+}
+
+void LocationWindow::setTitleFrom(BMessage* message)
+{
+	const char* title = nullptr;
+	if (message->FindString(kTitleField, &title) == B_OK)
+		SetTitle(title);
+}
+
+// Show and Hide nest in the kit, so each is done only where it changes something.
+void LocationWindow::jet()
+{
+	if (!IsHidden())
+		Hide();
+	if (!selectionMessenger.LockTarget())
+		return;
+	if (selectionWindow->IsHidden())
+		selectionWindow->Show();
+	selectionWindow->Unlock();
+}
+
+// Synchronous: each Quit() waits until that window's thread is over, so when this window is
+// gone none of its dialogs is left.
+void LocationWindow::closeDialogs()
+{
+	for (const BMessenger& dialog : openDialogs) {
+		if (!dialog.LockTarget())
+			continue;
+		BLooper* looper = nullptr;
+		dialog.Target(&looper);
+		looper->Quit();
+	}
+	openDialogs.clear();
+}

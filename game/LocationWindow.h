@@ -1,0 +1,79 @@
+// The main game window: prices and holdings of the eight drugs, the player's status, and the
+// game's rules as its own operations.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "GameTables.h"
+#include "Messenger.h"
+#include "Window.h"
+
+class BButton;
+class BStringView;
+class LocationSelectionWindow;
+class Player;
+
+// Created hidden and untitled by the travel window; its title is the current location. A
+// move (isSameLocation, doTravel and what they call) runs on the travel window's thread,
+// which holds this window's lock for the whole move, so that the move, this window's own
+// messages and its disposal never overlap. Trading runs on this window's thread.
+//
+// The window keeps messengers to the amount windows it opens and closes them when it goes,
+// so that a restart leaves nothing of the old game behind.
+class LocationWindow : public BWindow {
+public:
+	LocationWindow(LocationSelectionWindow* selectionWindow, Player* player);
+	~LocationWindow() override;
+
+	void MessageReceived(BMessage* message) override;
+	bool QuitRequested() override;
+
+	// Window and labels.
+	void myChangeAllLabels();
+	void setQuitAppOnClose(bool quit) { quitAppOnClose = quit; }
+
+	// Prices and travel.
+	void makeDrugPrices(int count);
+	void doTravel(std::string name);
+	bool isSameLocation(std::string name);
+
+	// Trading.
+	bool myBuyDrugs(int i);
+	bool mySellDrugs(int i);
+
+	// The day's events on arrival.
+	void myEvents();
+
+private:
+	bool dispatchDrugButton(uint32 what);
+	void showDrugDescription(int32 i);
+	void showNotice(const char* title, const char* text);
+	void setTitleFrom(BMessage* message);
+	void jet();
+	void moneyWindowClosed();
+
+	void completeTrade(BMessage* answer);
+	void sell(int32 i, int32 amount);
+	void buy(int32 i, int32 amount);
+	void finishQuestion();
+	void ask(const char* title, const std::string& prompt);
+	void closeDialogs();
+
+	BButton* quantityButtons[kDrugCount];
+	BButton* nameButtons[kDrugCount];
+	BButton* priceButtons[kDrugCount];
+	int32 prices[kDrugCount];
+	BStringView* statusViews[kSideCount];
+	BStringView* gunView;
+	BStringView* timeView;
+	LocationSelectionWindow* selectionWindow;
+	Player* player;
+	int32 pendingAction;
+	bool quitAppOnClose;
+
+	// The travel window may be gone when "Jet" is pressed; the amount windows may be gone
+	// when this window goes.
+	BMessenger selectionMessenger;
+	std::vector<BMessenger> openDialogs;
+};

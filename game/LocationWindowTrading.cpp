@@ -1,0 +1,159 @@
+// The main window's trading: opening a purchase or a sale, and completing it on the answer.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "Alert.h"
+#include "Button.h"
+#include "LocationWindow.h"
+#include "Message.h"
+#include "Money.h"
+#include "Player.h"
+#include "SingleInputWindow.h"
+
+namespace {
+
+constexpr int32 kSellBase = 2000;
+constexpr int32 kBuyBase = 4000;
+
+constexpr const char* kValueField = "Value";
+constexpr const char* kOk = "Ok";
+constexpr const char* kCancel = "Cancel";
+constexpr const char* kBuyTitle = "Buy";
+constexpr const char* kSellTitle = "Sell";
+
+constexpr const char* kErrorTitle = "Error";
+constexpr const char* kNobodySelling = "Nobody is selling that drug here.";
+constexpr const char* kCannotAfford = "You cannot afford any of that drug.";
+constexpr const char* kNoRoom = "You do not have enough room in your trenchcoat.";
+constexpr const char* kNoneToSell = "You do not have any of that drug to sell.";
+constexpr const char* kNobodyBuying = "Nobody wants to buy that drug here.";
+constexpr const char* kSellTooMuchTitle = "Sell Drugs";
+constexpr const char* kSellTooMuch = "You don't have that much of that drug to sell.";
+constexpr const char* kMoneyTitle = "Money";
+constexpr const char* kNotEnoughMoney = "You do not have that much money.";
+
+void Refuse(const char* title, const char* text)
+{
+	(new BAlert(title, text, kOk, nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+}
+
+// As strtol reads it: white space, one sign, digits up to the first other character; a
+// number beyond the 32-bit range gives that range's nearest end.
+int32 ReadAmount(const char* text)
+{
+	return SaturateToInt32(std::strtoll(text, nullptr, 10));
+}
+
+bool IsSaleOf(int32 action, int32* drug)
+{
+	*drug = action - kSellBase;
+	return *drug >= 0 && *drug < kDrugCount;
+}
+
+bool IsPurchaseOf(int32 action, int32* drug)
+{
+	*drug = action - kBuyBase;
+	return *drug >= 0 && *drug < kDrugCount;
+}
+
+} // namespace
+
+bool LocationWindow::myBuyDrugs(int i)
+{
+	if (pendingAction != 0)
+		return false;
+	const int32 price = prices[i];
+	if (price == 0) {
+		Refuse(kErrorTitle, kNobodySelling);
+		return false;
+	}
+	if (price > player->getCash()) {
+		Refuse(kErrorTitle, kCannotAfford);
+		return false;
+	}
+	if (int64(player->getTotal()) + 1 > player->getCoat()) {
+		Refuse(kErrorTitle, kNoRoom);
+		return false;
+	}
+	// The free room is not counted here: the answer is cut to it silently.
+	const int32 affordable = player->getCash() / price;
+	ask(kBuyTitle, std::string("At $") + priceButtons[i]->Label() + " each, you can afford "
+	                   + std::to_string(affordable) + ". How many do you want to buy?");
+	return true;
+}
+
+bool LocationWindow::mySellDrugs(int i)
+{
+	if (pendingAction != 0)
+		return false;
+	if (player->getDrugs(i) == 0) {
+		Refuse(kErrorTitle, kNoneToSell);
+		return false;
+	}
+	if (prices[i] == 0) {
+		Refuse(kErrorTitle, kNobodyBuying);
+		return false;
+	}
+	ask(kSellTitle, std::string("You can sell up to ") + std::to_string(player->getDrugs(i))
+	                    + " at $" + priceButtons[i]->Label()
+	                    + " each. How many do you want to sell?");
+	return true;
+}
+
+// The answer names no question: pendingAction says which one it answers, if any.
+void LocationWindow::completeTrade(BMessage* answer)
+{
+	const char* text = nullptr;
+	int32 drug = 0;
+	if (answer->FindString(kValueField, &text) == B_OK) {
+		const int32 amount = ReadAmount(text);
+		if (amount >= 0 && IsSaleOf(pendingAction, &drug))
+			sell(drug, amount);
+		else if (amount >= 0 && IsPurchaseOf(pendingAction, &drug))
+			buy(drug, amount);
+	}
+	finishQuestion();
+}
+
+// Proceeds beyond the 32-bit range leave the cash at its end.
+void LocationWindow::sell(int32 i, int32 amount)
+{
+	if (int64(player->getDrugs(i)) - amount < 0) {
+		Refuse(kSellTooMuchTitle, kSellTooMuch);
+		return;
+	}
+	player->addCash(SaturateToInt32(int64(amount) * prices[i]));
+	player->addDrug(i, -amount);
+}
+
+// The money check uses the amount as typed; only then is it cut to the free room, and only
+// what fits is paid for.
+void LocationWindow::buy(int32 i, int32 amount)
+{
+	const int64 price = prices[i];
+	if (int64(amount) * price > player->getCash()) {
+		Refuse(kMoneyTitle, kNotEnoughMoney);
+		return;
+	}
+	const int64 room = int64(player->getCoat()) - player->getTotal();
+	if (int64(player->getTotal()) + amount > player->getCoat())
+		amount = int32(std::max<int64>(room, 0));
+	player->addCash(int32(-(int64(amount) * price)));
+	player->addDrug(i, amount);
+}
+
+void LocationWindow::finishQuestion()
+{
+	myChangeAllLabels();
+	pendingAction = 0;
+}
+
+void LocationWindow::ask(const char* title, const std::string& prompt)
+{
+	std::erase_if(openDialogs, [](const BMessenger& dialog) { return !dialog.IsValid(); });
+	auto* window = new SingleInputWindow(title, prompt, kOk, kCancel, BMessenger(this));
+	// The window runs as soon as it is made; its messenger is taken in the same instant, long
+	// before anybody could answer it and so end it.
+	openDialogs.push_back(BMessenger(window));
+}

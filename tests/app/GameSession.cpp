@@ -1,0 +1,138 @@
+// The game run for a test: start, travel, labels and the player behind them.
+#include "GameSession.h"
+
+#include <gtest/gtest.h>
+
+#include "Chance.h"
+#include "Looper.h"
+#include "Message.h"
+#include "Player.h"
+#include "SkelvaneApplication.h"
+
+namespace gametest {
+
+namespace {
+
+constexpr uint32 kMsgGetPlayer = 10004;
+constexpr uint32 kMsgRefresh = FourCC('m', 'O', 'N', '}');
+
+// Any second will do, as long as it is the same for every draw of a test.
+constexpr std::time_t kFixedNow = 1000000000;
+
+constexpr int kBases[kDrugCount] = {1000, 15000, 10, 1000, 5000, 300, 600, 70};
+
+// The main window's views in creation order: background, three columns, captions, values,
+// gun, time and the three buttons.
+constexpr size_t kMainViewCount = 1 + 3 * kDrugCount + 2 * kSideCount + 2 + 3;
+
+SkelvaneApplication* StartApp()
+{
+	Chance::Reset();
+	Chance::FixClock(kFixedNow);
+	return new SkelvaneApplication();
+}
+
+} // namespace
+
+int PriceBase(int drug)
+{
+	return kBases[drug];
+}
+
+void ScriptPrices(const Prices& prices, const std::vector<int>& offMarket)
+{
+	std::vector<int> draws;
+	for (int i = 0; i < kDrugCount; i++)
+		draws.push_back(prices[i] == 0 ? 0 : prices[i] - kBases[i]);
+	for (int drug : offMarket)
+		draws.push_back(drug);
+	Chance::ScriptDraws(draws);
+}
+
+GameSession::GameSession() : fApp(StartApp()), fRunner(fApp)
+{
+	EXPECT_TRUE(fRunner.WaitStarted());
+	EXPECT_TRUE(fRobot.WaitForWindow("Jet"));
+}
+
+GameSession::~GameSession()
+{
+	EXPECT_TRUE(fRunner.Stop());
+	Chance::Reset();
+}
+
+bool GameSession::Travel(const std::string& location)
+{
+	return fRobot.Press("Jet", location) && fRobot.WaitForWindow(location);
+}
+
+bool GameSession::Jet(const std::string& location)
+{
+	return fRobot.Press(location, "Jet") && fRobot.WaitForWindow("Jet");
+}
+
+MainLabels GameSession::Labels(const std::string& title)
+{
+	MainLabels labels;
+	const std::vector<robot::ViewInfo> views = fRobot.Views(title);
+	EXPECT_EQ(views.size(), kMainViewCount) << "views of \"" << title << "\"";
+	if (views.size() != kMainViewCount)
+		return labels;
+	size_t at = 1;
+	for (auto* column : {&labels.quantities, &labels.names, &labels.prices})
+		for (std::string& text : *column)
+			text = views[at++].text;
+	for (std::string& text : labels.captions)
+		text = views[at++].text;
+	for (std::string& text : labels.values)
+		text = views[at++].text;
+	labels.gun = views[at++].text;
+	labels.time = views[at++].text;
+	return labels;
+}
+
+BMessenger GameSession::MainWindow()
+{
+	return fApp->LocationWindowMessenger();
+}
+
+Player* GameSession::AskPlayer()
+{
+	BMessage request(kMsgGetPlayer);
+	BMessage reply;
+	if (BMessenger(fApp).SendMessage(&request, &reply) != B_OK)
+		return nullptr;
+	void* pointer = nullptr;
+	if (reply.what != 0 || reply.FindPointer("Player", &pointer) != B_OK)
+		return nullptr;
+	return static_cast<Player*>(pointer);
+}
+
+bool GameSession::ReadPlayer(const std::function<void(const Player&)>& read)
+{
+	Player* player = AskPlayer();
+	BMessenger main = MainWindow();
+	if (player == nullptr || !main.LockTarget())
+		return false;
+	read(*player);
+	BLooper* looper = nullptr;
+	main.Target(&looper);
+	looper->Unlock();
+	return true;
+}
+
+bool GameSession::ChangePlayer(const std::function<void(Player&)>& change)
+{
+	Player* player = AskPlayer();
+	BMessenger main = MainWindow();
+	if (player == nullptr || !main.LockTarget())
+		return false;
+	change(*player);
+	BLooper* looper = nullptr;
+	main.Target(&looper);
+	looper->Unlock();
+	BMessage refresh(kMsgRefresh);
+	return main.SendMessage(&refresh, static_cast<BHandler*>(nullptr)) == B_OK && fRobot.WaitIdle();
+}
+
+} // namespace gametest

@@ -1,0 +1,72 @@
+// One game run through its real windows for the length of a test, with chance and the clock
+// decided by the test.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppRunner.h"
+#include "GameTables.h"
+#include "Messenger.h"
+#include "Robot.h"
+
+class Player;
+class SkelvaneApplication;
+
+namespace gametest {
+
+// What the main window shows, read from its widgets.
+struct MainLabels {
+	std::array<std::string, kDrugCount> quantities;
+	std::array<std::string, kDrugCount> names;
+	std::array<std::string, kDrugCount> prices;
+	std::array<std::string, kSideCount> captions;
+	std::array<std::string, kSideCount> values;
+	std::string gun;
+	std::string time;
+};
+
+// A price of 0 in ScriptPrices stands for any price; the drug then goes off the market.
+using Prices = std::array<int, kDrugCount>;
+
+// The base of each drug's price range.
+int PriceBase(int drug);
+
+// Queues the draws of the next price draw: the eight prices (each inside its range) and the
+// drugs taken off the market, as many as the draw takes.
+void ScriptPrices(const Prices& prices, const std::vector<int>& offMarket);
+
+// The application, run by the robot's runner; the travel window is up when it is made.
+class GameSession {
+public:
+	GameSession();
+	~GameSession();
+
+	SkelvaneApplication* App() const { return fApp; }
+	robot::Robot& Robot() { return fRobot; }
+	robot::AppRunner& Runner() { return fRunner; }
+
+	// A location button of the travel window; waits for the main window's new title.
+	bool Travel(const std::string& location);
+	// The main window's "Jet" button; waits for the travel window.
+	bool Jet(const std::string& location);
+
+	MainLabels Labels(const std::string& title);
+
+	// Reads or changes the Player under the main window's lock; a change refreshes the
+	// labels afterwards.
+	bool ReadPlayer(const std::function<void(const Player&)>& read);
+	bool ChangePlayer(const std::function<void(Player&)>& change);
+	// The "Player" pointer of the application's reply to 10004.
+	Player* AskPlayer();
+	BMessenger MainWindow();
+
+private:
+	SkelvaneApplication* fApp;
+	robot::AppRunner fRunner;
+	robot::Robot fRobot;
+};
+
+} // namespace gametest

@@ -1,0 +1,165 @@
+// Prices and travel: the price draw, a move, the same location, and the clock behind them.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <ostream>
+#include <string>
+
+#include "Chance.h"
+#include "GameSession.h"
+#include "LocationWindow.h"
+#include "Looper.h"
+#include "Player.h"
+
+namespace {
+
+using gametest::GameSession;
+using gametest::ScriptPrices;
+
+struct Range {
+	int low;
+	int high;
+};
+
+constexpr Range kRanges[8] = {{1000, 4499},  {15000, 29999}, {10, 59},    {1000, 3499},
+                              {5000, 13999}, {300, 899},     {600, 1349}, {70, 249}};
+
+const char* const kPlaces[] = {"Bronx",     "Ghetto",       "Central Park",
+                               "Manhattan", "Coney Island", "Brooklyn"};
+
+// Whatever the generator gives, every price lies in its range and one to three are off the
+// market, over many seconds of the clock.
+TEST(TravelTest, EveryPriceLiesInItsRangeAndOneToThreeAreOff)
+{
+	GameSession game;
+	std::string at = "";
+	for (int move = 0; move < 24; move++) {
+		SCOPED_TRACE("move " + std::to_string(move));
+		Chance::FixClock(1700000000 + 7919 * move);
+		const std::string to = kPlaces[move % 6];
+		if (!at.empty()) {
+			ASSERT_TRUE(game.Jet(at));
+		}
+		ASSERT_TRUE(game.Travel(to));
+		at = to;
+		int off = 0;
+		const gametest::MainLabels labels = game.Labels(to);
+		for (int i = 0; i < 8; i++) {
+			if (labels.prices[i] == "None") {
+				off++;
+				continue;
+			}
+			const int price = std::stoi(labels.prices[i]);
+			EXPECT_EQ(labels.prices[i], std::to_string(price)) << "drug " << i;
+			EXPECT_GE(price, kRanges[i].low) << "drug " << i;
+			EXPECT_LE(price, kRanges[i].high) << "drug " << i;
+		}
+		EXPECT_GE(off, 1);
+		EXPECT_LE(off, 3);
+	}
+}
+
+// The draw reseeds with the time, so two moves in the same second agree exactly.
+TEST(TravelTest, TwoDrawsInTheSameSecondGiveTheSamePrices)
+{
+	GameSession game;
+	ASSERT_TRUE(game.Travel("Bronx"));
+	const gametest::MainLabels first = game.Labels("Bronx");
+	ASSERT_TRUE(game.Jet("Bronx"));
+	ASSERT_TRUE(game.Travel("Ghetto"));
+	EXPECT_EQ(game.Labels("Ghetto").prices, first.prices);
+}
+
+TEST(TravelTest, EachMoveTakesADayAndAddsInterest)
+{
+	GameSession game;
+	ASSERT_TRUE(game.Travel("Bronx"));
+	ASSERT_TRUE(game.ChangePlayer([](Player& p) { p.setBank(1600); }));
+	ASSERT_TRUE(game.Jet("Bronx"));
+	ASSERT_TRUE(game.Travel("Ghetto"));
+	const gametest::MainLabels labels = game.Labels("Ghetto");
+	EXPECT_EQ(labels.values[1], "$6187");
+	EXPECT_EQ(labels.values[2], "$1700");
+	EXPECT_EQ(labels.time, "Time remaining: 29 days.");
+}
+
+TEST(TravelTest, InterestOnHugeSumsStopsAtTheTopOfTheRange)
+{
+	GameSession game;
+	ASSERT_TRUE(game.Travel("Bronx"));
+	ASSERT_TRUE(game.ChangePlayer([](Player& p) {
+		p.setDebt(2000000000);
+		p.setBank(2100000000);
+	}));
+	ASSERT_TRUE(game.Jet("Bronx"));
+	for (const char* place : {"Ghetto", "Brooklyn"}) {
+		ASSERT_TRUE(game.Travel(place));
+		const gametest::MainLabels labels = game.Labels(place);
+		EXPECT_EQ(labels.values[1], "$2147483647") << place;
+		EXPECT_EQ(labels.values[2], "$2147483647") << place;
+		ASSERT_TRUE(game.Jet(place));
+	}
+}
+
+// The last day still brings new prices, fresh labels and the new title.
+TEST(TravelTest, AMoveToTheLastDayStillDrawsAndTitles)
+{
+	GameSession game;
+	ScriptPrices({1500, 16000, 20, 1200, 6000, 500, 700, 100}, {7, 7, 7});
+	ASSERT_TRUE(game.Travel("Bronx"));
+	ASSERT_TRUE(game.ChangePlayer([](Player& p) { p.setTimeLeft(1); }));
+	ASSERT_TRUE(game.Jet("Bronx"));
+	ScriptPrices({2500, 20000, 30, 2000, 9000, 800, 900, 200}, {0, 0, 0});
+	ASSERT_TRUE(game.Travel("Manhattan"));
+	const gametest::MainLabels labels = game.Labels("Manhattan");
+	EXPECT_EQ(labels.time, "Time remaining: 0 days.");
+	EXPECT_EQ(labels.prices, (std::array<std::string, 8>{"None", "20000", "30", "2000", "9000",
+	                                                     "800", "900", "200"}));
+}
+
+// isSameLocation, asked directly under the main window's lock as a move asks it.
+struct SameCase {
+	const char* name;
+	const char* current; // nullptr: before the first move
+	const char* asked;
+	bool same;
+};
+
+std::ostream& operator<<(std::ostream& out, const SameCase& c)
+{
+	return out << c.name;
+}
+
+class SameLocationTest : public testing::TestWithParam<SameCase> {};
+
+TEST_P(SameLocationTest, ComparesTheWholeTitleCaseSensitively)
+{
+	const SameCase& c = GetParam();
+	GameSession game;
+	if (c.current != nullptr) {
+		ASSERT_TRUE(game.Travel(c.current));
+		ASSERT_TRUE(game.Jet(c.current));
+	}
+	BMessenger main = game.MainWindow();
+	ASSERT_TRUE(main.LockTarget());
+	BLooper* looper = nullptr;
+	main.Target(&looper);
+	auto* window = static_cast<LocationWindow*>(looper);
+	EXPECT_EQ(window->isSameLocation(c.asked), c.same);
+	window->Unlock();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SameLocationTest,
+                         testing::Values(SameCase{"BeforeTheFirstMove", nullptr, "Bronx", false},
+                                         SameCase{"EmptyBeforeTheFirstMove", nullptr, "", false},
+                                         SameCase{"Same", "Bronx", "Bronx", true},
+                                         SameCase{"OtherCase", "Bronx", "bronx", false},
+                                         SameCase{"Longer", "Bronx", "Bronx ", false},
+                                         SameCase{"Shorter", "Bronx", "Bron", false},
+                                         SameCase{"TwoWords", "Central Park", "Central Park", true},
+                                         SameCase{"Other", "Bronx", "Ghetto", false}),
+                         [](const testing::TestParamInfo<SameCase>& info) {
+	                         return std::string(info.param.name);
+                         });
+
+} // namespace
