@@ -56,6 +56,7 @@ LocationSelectionWindow::LocationSelectionWindow(Player* player)
 	AddItem(menu, "About", B_ABOUT_REQUESTED, this);
 	AddItem(menu, "Quit", B_QUIT_REQUESTED, this);
 	menuBar->AddItem(menu);
+	mainView->AddChild(menuBar);
 
 	mainView->AddChild(
 	    new BStringView(BRect(5, 5, 91, 44), "WhereStringView", kQuestion, kFollow, B_WILL_DRAW));
@@ -67,9 +68,6 @@ LocationSelectionWindow::LocationSelectionWindow(Player* player)
 	}
 	mainView->AddChild(new BButton(BRect(15, 227, 81, 251), "cancelbutton", "Cancel",
 	                               new BMessage(kMsgCancel), kFollow, kButtonFlags));
-	// The question's frame covers most of the menu bar, and on the display a later sibling
-	// lies on top and takes the clicks, so the bar goes in last to stay usable.
-	mainView->AddChild(menuBar);
 
 	locationWindow = new LocationWindow(this, this->player);
 	locationMessenger = BMessenger(locationWindow);

@@ -152,8 +152,8 @@ void LocationWindow::finishQuestion()
 void LocationWindow::ask(const char* title, const std::string& prompt)
 {
 	std::erase_if(openDialogs, [](const BMessenger& dialog) { return !dialog.IsValid(); });
-	auto* window = new SingleInputWindow(title, prompt, kOk, kCancel, BMessenger(this));
-	// The window runs as soon as it is made; its messenger is taken in the same instant, long
-	// before anybody could answer it and so end it.
-	openDialogs.push_back(BMessenger(window));
+	// The window shows itself from its constructor and may be answered and gone at once, so
+	// its messenger is not taken from the pointer.
+	new SingleInputWindow(title, prompt, kOk, kCancel, BMessenger(this));
+	openDialogs.push_back(BLooper::LastCreatedOnThisThread());
 }

@@ -14,6 +14,7 @@ namespace {
 constexpr uint32 kMsgQuitNow = FourCC('_', 'Q', 'I', 'T');
 
 thread_local int32 tDispatchDepth = 0;
+thread_local int32 tLastCreated = -1;
 
 }  // namespace
 
@@ -27,6 +28,12 @@ bool IsDispatching()
 BLooper::BLooper(const char* name) : BHandler(name), fPort(kit::LooperRegistry::Add(this))
 {
 	AddHandler(this);
+	tLastCreated = fPort->id;
+}
+
+BMessenger BLooper::LastCreatedOnThisThread()
+{
+	return BMessenger::ForIds(tLastCreated, -1);
 }
 
 BLooper::~BLooper()

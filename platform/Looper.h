@@ -6,6 +6,7 @@
 
 #include "Handler.h"
 #include "Message.h"
+#include "Messenger.h"
 #include "SupportDefs.h"
 
 typedef int32 thread_id;
@@ -50,6 +51,11 @@ public:
 	thread_id Thread() const;
 	bool IsRunning() const;
 	int32 Id() const;
+
+	// A messenger to the looper most recently constructed on the calling thread. Not in the
+	// original kit: a window that shows itself from its constructor may be answered and gone
+	// before the creator could take a messenger from its pointer.
+	static BMessenger LastCreatedOnThisThread();
 
 	// Kit internals.
 	std::shared_ptr<kit::LooperPort> Port() const { return fPort; }

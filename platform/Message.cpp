@@ -117,6 +117,17 @@ const BMessage::Value* BMessage::FindValue(const char* name, type_code type, int
 	return &field->values[size_t(index)];
 }
 
+// Why a value is not there: no such name, another type under it, or no such index.
+status_t BMessage::Lookup(const char* name, type_code type, int32 index, const Value** value) const
+{
+	*value = FindValue(name, type, index);
+	if (*value != nullptr)
+		return B_OK;
+	if (FindField(name, B_ANY_TYPE) == nullptr)
+		return B_NAME_NOT_FOUND;
+	return FindField(name, type) == nullptr ? B_BAD_TYPE : B_BAD_INDEX;
+}
+
 BMessage::Value& BMessage::Append(const char* name, type_code type, status_t* status)
 {
 	static thread_local Value discard;
@@ -277,11 +288,9 @@ status_t BMessage::AddMessage(const char* name, const BMessage* message)
 	}                                                                                          \
 	status_t BMessage::Find##Name(const char* name, int32 index, Type* value) const            \
 	{                                                                                          \
-		const Value* found = FindValue(name, Code, index);                                     \
-		if (found == nullptr)                                                                  \
-			return FindField(name, B_ANY_TYPE) == nullptr ? B_NAME_NOT_FOUND                   \
-				: FindField(name, Code) == nullptr       ? B_BAD_TYPE                          \
-														 : B_BAD_INDEX;                        \
+		const Value* found = nullptr;                                                          \
+		if (status_t status = Lookup(name, Code, index, &found); status != B_OK)               \
+			return status;                                                                     \
 		if (value == nullptr)                                                                  \
 			return B_BAD_VALUE;                                                                \
 		*value = std::get<Type>(found->data);                                                  \
@@ -304,9 +313,9 @@ status_t BMessage::FindString(const char* name, const char** value) const
 
 status_t BMessage::FindString(const char* name, int32 index, const char** value) const
 {
-	const Value* found = FindValue(name, B_STRING_TYPE, index);
-	if (found == nullptr)
-		return FindField(name, B_ANY_TYPE) == nullptr ? B_NAME_NOT_FOUND : B_BAD_INDEX;
+	const Value* found = nullptr;
+	if (status_t status = Lookup(name, B_STRING_TYPE, index, &found); status != B_OK)
+		return status;
 	if (value == nullptr)
 		return B_BAD_VALUE;
 	*value = std::get<std::string>(found->data).c_str();
@@ -334,9 +343,9 @@ status_t BMessage::FindMessage(const char* name, BMessage* message) const
 
 status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
 {
-	const Value* found = FindValue(name, B_MESSAGE_TYPE, index);
-	if (found == nullptr)
-		return FindField(name, B_ANY_TYPE) == nullptr ? B_NAME_NOT_FOUND : B_BAD_INDEX;
+	const Value* found = nullptr;
+	if (status_t status = Lookup(name, B_MESSAGE_TYPE, index, &found); status != B_OK)
+		return status;
 	if (message == nullptr)
 		return B_BAD_VALUE;
 	*message = *std::get<std::unique_ptr<BMessage>>(found->data);
@@ -350,9 +359,9 @@ status_t BMessage::FindPointer(const char* name, void** pointer) const
 
 status_t BMessage::FindPointer(const char* name, int32 index, void** pointer) const
 {
-	const Value* found = FindValue(name, B_POINTER_TYPE, index);
-	if (found == nullptr)
-		return FindField(name, B_ANY_TYPE) == nullptr ? B_NAME_NOT_FOUND : B_BAD_INDEX;
+	const Value* found = nullptr;
+	if (status_t status = Lookup(name, B_POINTER_TYPE, index, &found); status != B_OK)
+		return status;
 	if (pointer == nullptr)
 		return B_BAD_VALUE;
 	*pointer = const_cast<void*>(std::get<const void*>(found->data));

@@ -92,6 +92,7 @@ private:
 	Field* FindField(const char* name, type_code type);
 	const Field* FindField(const char* name, type_code type) const;
 	const Value* FindValue(const char* name, type_code type, int32 index) const;
+	status_t Lookup(const char* name, type_code type, int32 index, const Value** value) const;
 	Value& Append(const char* name, type_code type, status_t* status);
 	void CopyFrom(const BMessage& other);
 	void Reindex();

@@ -9,6 +9,11 @@ KitTextEdit::KitTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 	setLineWrapMode(QPlainTextEdit::NoWrap);
 	setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	// The game gives a field one line of the plain font: a thin border and no inner margin
+	// keep a typed line whole.
+	setFrameStyle(QFrame::Box | QFrame::Plain);
+	setLineWidth(1);
+	document()->setDocumentMargin(1);
 }
 
 void KitTextEdit::keyPressEvent(QKeyEvent* event)

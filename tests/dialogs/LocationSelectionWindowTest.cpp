@@ -1,6 +1,7 @@
 // The travel window through its real widgets: its layout, moving, the same location, Cancel
 // and its menu.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <ostream>
 #include <string>
@@ -64,9 +65,15 @@ TEST(LocationSelectionWindowTest, ShowsItsQuestionButtonsAndMenuAtTheirFrames)
 		EXPECT_EQ(view.height, expected.height);
 	}
 	int buttons = 0;
-	for (const robot::ViewInfo& each : game.Robot().Views("Jet"))
+	std::vector<std::string> order;
+	for (const robot::ViewInfo& each : game.Robot().Views("Jet")) {
 		buttons += each.kind == "button" ? 1 : 0;
+		order.push_back(each.name);
+	}
 	EXPECT_EQ(buttons, 7);
+	EXPECT_EQ(order, (std::vector<std::string>{"MainView", "main menu", "WhereStringView",
+						 "abutton", "bbutton", "cbutton", "dbutton", "ebutton", "fbutton",
+						 "cancelbutton"}));
 }
 
 // Each location button: the travel window goes, the main window comes titled with the place.

@@ -232,3 +232,19 @@ TEST(LooperTest, ALooperThatNeverRanCanBeQuitFromAnyThread)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LooperTest, TheLastLooperMadeOnAThreadCanBeAddressedWithoutItsPointer)
+{
+	auto* first = new Recorder();
+	auto* second = new Recorder();
+	const BMessenger last = BLooper::LastCreatedOnThisThread();
+	EXPECT_EQ(last, BMessenger(second));
+	EXPECT_NE(last, BMessenger(first));
+	QuitAndWait(first);
+	QuitAndWait(second);
+	EXPECT_FALSE(last.IsValid()) << "and it fails quietly once that looper is gone";
+}
+
+}  // namespace
