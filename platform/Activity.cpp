@@ -24,7 +24,7 @@ State& Shared()
 	return *state;
 }
 
-}  // namespace
+} // namespace
 
 void Activity::Begin()
 {
@@ -56,7 +56,7 @@ bool Activity::WaitQuiet(int64 timeoutMicros)
 	State& state = Shared();
 	std::unique_lock lock(state.mutex);
 	return state.changed.wait_for(lock, std::chrono::microseconds(timeoutMicros),
-		[&] { return state.busy <= 0; });
+	                              [&] { return state.busy <= 0; });
 }
 
 uint64 Activity::Changes()
@@ -71,7 +71,7 @@ void Activity::WaitChange(uint64 since, int64 timeoutMicros)
 	State& state = Shared();
 	std::unique_lock lock(state.mutex);
 	state.changed.wait_for(lock, std::chrono::microseconds(timeoutMicros),
-		[&] { return state.changes != since; });
+	                       [&] { return state.changes != since; });
 }
 
-}  // namespace kit
+} // namespace kit

@@ -19,4 +19,4 @@ public:
 	static void WaitChange(uint64 since, int64 timeoutMicros);
 };
 
-}  // namespace kit
+} // namespace kit

@@ -19,14 +19,14 @@ struct Answer {
 	std::condition_variable condition;
 	bool done = false;
 	int32 index = -1;
-	bool counted = false;  // the asking thread's work resumes the moment a button is pressed
+	bool counted = false; // the asking thread's work resumes the moment a button is pressed
 };
 
-}  // namespace
+} // namespace
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
-	const char* button2, button_width width, alert_type type)
-	: fTitle(title ? title : ""), fText(text ? text : ""), fWidth(width), fType(type)
+               const char* button2, button_width width, alert_type type)
+    : fTitle(title ? title : ""), fText(text ? text : ""), fWidth(width), fType(type)
 {
 	for (const char* label : {button0, button1, button2})
 		if (label != nullptr)

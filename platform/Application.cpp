@@ -10,10 +10,10 @@ BApplication* be_app = nullptr;
 namespace {
 // The display this application started, to be shut down with it.
 bool sOwnsDisplay = false;
-}  // namespace
+} // namespace
 
 BApplication::BApplication(const char* signature)
-	: BLooper("application"), fSignature(signature ? signature : "")
+    : BLooper("application"), fSignature(signature ? signature : "")
 {
 	SetDeleteOnQuit(false);
 	be_app = this;

@@ -5,8 +5,8 @@
 #include "qt/Display.h"
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
-	uint32 resizingMode, uint32 flags)
-	: BView(frame, name, resizingMode, flags), BInvoker(message), fLabel(label ? label : "")
+                 uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags), BInvoker(message), fLabel(label ? label : "")
 {
 }
 

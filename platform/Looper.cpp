@@ -16,14 +16,14 @@ constexpr uint32 kMsgQuitNow = FourCC('_', 'Q', 'I', 'T');
 thread_local int32 tDispatchDepth = 0;
 thread_local int32 tLastCreated = -1;
 
-}  // namespace
+} // namespace
 
 namespace kit {
 bool IsDispatching()
 {
 	return tDispatchDepth > 0;
 }
-}  // namespace kit
+} // namespace kit
 
 BLooper::BLooper(const char* name) : BHandler(name), fPort(kit::LooperRegistry::Add(this))
 {
@@ -149,20 +149,20 @@ bool BLooper::QuitRequested()
 void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	switch (message->what) {
-		case kMsgQuitNow:
-			fQuitting = true;
+	case kMsgQuitNow:
+		fQuitting = true;
+		break;
+	case B_QUIT_REQUESTED:
+		if (handler == this) {
+			if (QuitRequested())
+				Quit();
 			break;
-		case B_QUIT_REQUESTED:
-			if (handler == this) {
-				if (QuitRequested())
-					Quit();
-				break;
-			}
-			handler->MessageReceived(message);
-			break;
-		default:
-			handler->MessageReceived(message);
-			break;
+		}
+		handler->MessageReceived(message);
+		break;
+	default:
+		handler->MessageReceived(message);
+		break;
 	}
 }
 
@@ -191,7 +191,7 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
 	auto copy = std::make_unique<BMessage>(*message);
 	if (replyTo != nullptr && replyTo->Looper() != nullptr)
 		copy->SetReplyAddress(replyTo->Looper()->Id(),
-			replyTo == replyTo->Looper() ? -1 : replyTo->Token());
+		                      replyTo == replyTo->Looper() ? -1 : replyTo->Token());
 	const int32 token = handler == nullptr || handler == this ? -1 : handler->Token();
 	return fPort->Push(std::move(copy), token) ? B_OK : B_BAD_PORT_ID;
 }

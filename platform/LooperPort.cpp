@@ -106,7 +106,7 @@ std::unordered_map<int32, Entry> sById;
 std::unordered_map<const BLooper*, int32> sByLooper;
 int32 sNextId = 1;
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<LooperPort> LooperRegistry::Add(BLooper* looper)
 {
@@ -166,4 +166,4 @@ std::vector<int32> LooperRegistry::Ids()
 	return ids;
 }
 
-}  // namespace kit
+} // namespace kit

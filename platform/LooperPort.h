@@ -16,7 +16,7 @@ namespace kit {
 
 struct Envelope {
 	std::unique_ptr<BMessage> message;
-	int32 handlerToken;  // -1: the looper itself
+	int32 handlerToken; // -1: the looper itself
 };
 
 struct LooperPort {
@@ -67,4 +67,4 @@ public:
 	static std::vector<int32> Ids();
 };
 
-}  // namespace kit
+} // namespace kit

@@ -5,8 +5,8 @@
 #include "qt/Display.h"
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
-	bool resizeToFit)
-	: BView(frame, name, resizingMode, B_WILL_DRAW), fLayout(layout), fResizeToFit(resizeToFit)
+                   bool resizeToFit)
+    : BView(frame, name, resizingMode, B_WILL_DRAW), fLayout(layout), fResizeToFit(resizeToFit)
 {
 }
 

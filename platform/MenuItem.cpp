@@ -4,12 +4,12 @@
 #include "Menu.h"
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32)
-	: BInvoker(message), fLabel(label ? label : ""), fShortcut(shortcut)
+    : BInvoker(message), fLabel(label ? label : ""), fShortcut(shortcut)
 {
 }
 
 BMenuItem::BMenuItem(BMenu* submenu)
-	: fLabel(submenu ? submenu->Name() : ""), fSubmenu(submenu), fShortcut(0)
+    : fLabel(submenu ? submenu->Name() : ""), fSubmenu(submenu), fShortcut(0)
 {
 }
 

@@ -9,8 +9,8 @@
 
 struct BMessage::Value {
 	std::variant<bool, int8, int16, int32, int64, float, double, std::string,
-		std::unique_ptr<BMessage>, const void*>
-		data;
+	             std::unique_ptr<BMessage>, const void*>
+	    data;
 
 	Value() = default;
 	Value(const Value& other) { *this = other; }
@@ -27,14 +27,14 @@ private:
 	static decltype(data) CopyPlain(const Value& other)
 	{
 		return std::visit(
-			[](const auto& v) -> decltype(data) {
-				using T = std::decay_t<decltype(v)>;
-				if constexpr (std::is_same_v<T, std::unique_ptr<BMessage>>)
-					return {};
-				else
-					return v;
-			},
-			other.data);
+		    [](const auto& v) -> decltype(data) {
+			    using T = std::decay_t<decltype(v)>;
+			    if constexpr (std::is_same_v<T, std::unique_ptr<BMessage>>)
+				    return {};
+			    else
+				    return v;
+		    },
+		    other.data);
 	}
 };
 
@@ -152,7 +152,7 @@ BMessage::Value& BMessage::Append(const char* name, type_code type, status_t* st
 }
 
 status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
-	type_code* typeFound, int32* countFound) const
+                           type_code* typeFound, int32* countFound) const
 {
 	if (index < 0)
 		return B_BAD_INDEX;
@@ -172,7 +172,7 @@ status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFoun
 	}
 	if (match == nullptr)
 		return typeRequested == B_ANY_TYPE || CountNames(typeRequested) > 0 ? B_BAD_INDEX
-																			: B_BAD_TYPE;
+		                                                                    : B_BAD_TYPE;
 	if (nameFound != nullptr)
 		*nameFound = const_cast<char*>(match->name.c_str());
 	if (typeFound != nullptr)
@@ -230,14 +230,14 @@ bool BMessage::HasField(const char* name, type_code type) const
 	return FindField(name, type) != nullptr;
 }
 
-#define KIT_ADD(Name, Type, Code)                                                              \
-	status_t BMessage::Add##Name(const char* name, Type value)                                 \
-	{                                                                                          \
-		status_t status;                                                                       \
-		Value& slot = Append(name, Code, &status);                                             \
-		if (status == B_OK)                                                                    \
-			slot.data = value;                                                                 \
-		return status;                                                                         \
+#define KIT_ADD(Name, Type, Code)                                                                  \
+	status_t BMessage::Add##Name(const char* name, Type value)                                     \
+	{                                                                                              \
+		status_t status;                                                                           \
+		Value& slot = Append(name, Code, &status);                                                 \
+		if (status == B_OK)                                                                        \
+			slot.data = value;                                                                     \
+		return status;                                                                             \
 	}
 
 KIT_ADD(Bool, bool, B_BOOL_TYPE)
@@ -281,20 +281,20 @@ status_t BMessage::AddMessage(const char* name, const BMessage* message)
 	return status;
 }
 
-#define KIT_FIND(Name, Type, Code)                                                             \
-	status_t BMessage::Find##Name(const char* name, Type* value) const                         \
-	{                                                                                          \
-		return Find##Name(name, 0, value);                                                     \
-	}                                                                                          \
-	status_t BMessage::Find##Name(const char* name, int32 index, Type* value) const            \
-	{                                                                                          \
-		const Value* found = nullptr;                                                          \
-		if (status_t status = Lookup(name, Code, index, &found); status != B_OK)               \
-			return status;                                                                     \
-		if (value == nullptr)                                                                  \
-			return B_BAD_VALUE;                                                                \
-		*value = std::get<Type>(found->data);                                                  \
-		return B_OK;                                                                           \
+#define KIT_FIND(Name, Type, Code)                                                                 \
+	status_t BMessage::Find##Name(const char* name, Type* value) const                             \
+	{                                                                                              \
+		return Find##Name(name, 0, value);                                                         \
+	}                                                                                              \
+	status_t BMessage::Find##Name(const char* name, int32 index, Type* value) const                \
+	{                                                                                              \
+		const Value* found = nullptr;                                                              \
+		if (status_t status = Lookup(name, Code, index, &found); status != B_OK)                   \
+			return status;                                                                         \
+		if (value == nullptr)                                                                      \
+			return B_BAD_VALUE;                                                                    \
+		*value = std::get<Type>(found->data);                                                      \
+		return B_OK;                                                                               \
 	}
 
 KIT_FIND(Bool, bool, B_BOOL_TYPE)
@@ -422,5 +422,6 @@ status_t BMessage::SendReply(BMessage* reply, BMessenger replyTo, bigtime_t time
 	BMessage copy(*reply);
 	if (replyTo.IsValid())
 		copy.SetReplyAddress(replyTo.LooperId(), replyTo.HandlerToken());
-	return BMessenger::ForIds(fReplyLooper, fReplyToken).SendMessage(&copy, static_cast<BHandler*>(nullptr), timeout);
+	return BMessenger::ForIds(fReplyLooper, fReplyToken)
+	    .SendMessage(&copy, static_cast<BHandler*>(nullptr), timeout);
 }

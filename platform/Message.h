@@ -27,8 +27,8 @@ public:
 	BMessage& operator=(const BMessage& other);
 	virtual ~BMessage();
 
-	status_t GetInfo(type_code typeRequested, int32 index, char** nameFound,
-		type_code* typeFound, int32* countFound = nullptr) const;
+	status_t GetInfo(type_code typeRequested, int32 index, char** nameFound, type_code* typeFound,
+	                 int32* countFound = nullptr) const;
 	status_t GetInfo(const char* name, type_code* typeFound, int32* countFound = nullptr) const;
 	int32 CountNames(type_code type) const;
 	bool IsEmpty() const;
@@ -77,7 +77,7 @@ public:
 	bool WasDelivered() const;
 	status_t SendReply(uint32 command);
 	status_t SendReply(BMessage* reply, BHandler* replyTo = nullptr,
-		bigtime_t timeout = B_INFINITE_TIMEOUT);
+	                   bigtime_t timeout = B_INFINITE_TIMEOUT);
 	status_t SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout = B_INFINITE_TIMEOUT);
 
 	// Kit internals: who sent it and where replies go.

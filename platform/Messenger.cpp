@@ -81,7 +81,7 @@ status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_
 }
 
 status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t,
-	bigtime_t replyTimeout) const
+                                 bigtime_t replyTimeout) const
 {
 	if (message == nullptr || reply == nullptr)
 		return B_BAD_VALUE;

@@ -13,7 +13,7 @@ class BMessenger {
 public:
 	BMessenger();
 	explicit BMessenger(const BHandler* handler, const BLooper* looper = nullptr,
-		status_t* result = nullptr);
+	                    status_t* result = nullptr);
 	BMessenger(const BMessenger& other) = default;
 	BMessenger& operator=(const BMessenger& other) = default;
 	~BMessenger() = default;
@@ -27,13 +27,13 @@ public:
 	// Waits until the message is queued, never for a reply.
 	status_t SendMessage(uint32 command, BHandler* replyTo = nullptr) const;
 	status_t SendMessage(BMessage* message, BHandler* replyTo = nullptr,
-		bigtime_t timeout = B_INFINITE_TIMEOUT) const;
+	                     bigtime_t timeout = B_INFINITE_TIMEOUT) const;
 	status_t SendMessage(BMessage* message, BMessenger replyTo,
-		bigtime_t timeout = B_INFINITE_TIMEOUT) const;
+	                     bigtime_t timeout = B_INFINITE_TIMEOUT) const;
 	// Waits for the reply; a target that drops the message without answering gives B_NO_REPLY.
 	status_t SendMessage(BMessage* message, BMessage* reply,
-		bigtime_t deliveryTimeout = B_INFINITE_TIMEOUT,
-		bigtime_t replyTimeout = B_INFINITE_TIMEOUT) const;
+	                     bigtime_t deliveryTimeout = B_INFINITE_TIMEOUT,
+	                     bigtime_t replyTimeout = B_INFINITE_TIMEOUT) const;
 
 	bool operator==(const BMessenger& other) const;
 	bool operator!=(const BMessenger& other) const { return !(*this == other); }
@@ -44,5 +44,5 @@ public:
 
 private:
 	int32 fLooperId = -1;
-	int32 fHandlerToken = -1;  // -1: the looper's preferred handler, the looper itself
+	int32 fHandlerToken = -1; // -1: the looper's preferred handler, the looper itself
 };

@@ -31,6 +31,5 @@ void BRect::OffsetBy(float dx, float dy)
 
 bool BRect::operator==(const BRect& other) const
 {
-	return left == other.left && top == other.top && right == other.right
-		&& bottom == other.bottom;
+	return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
 }

@@ -61,4 +61,4 @@ void RecursiveLock::Close()
 	fCondition.notify_all();
 }
 
-}  // namespace kit
+} // namespace kit

@@ -29,4 +29,4 @@ private:
 	bool fClosed = false;
 };
 
-}  // namespace kit
+} // namespace kit

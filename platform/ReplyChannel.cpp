@@ -45,7 +45,7 @@ status_t ReplyChannel::Wait(bigtime_t timeout, BMessage* reply)
 		if (timeout == B_INFINITE_TIMEOUT)
 			fCondition.wait(lock, [this] { return fDone; });
 		else if (!fCondition.wait_for(lock, std::chrono::microseconds(timeout),
-					 [this] { return fDone; }))
+		                              [this] { return fDone; }))
 			return B_TIMED_OUT;
 	}
 	std::lock_guard lock(fMutex);
@@ -56,4 +56,4 @@ status_t ReplyChannel::Wait(bigtime_t timeout, BMessage* reply)
 	return B_OK;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -23,4 +23,4 @@ private:
 	bool fDone = false;
 };
 
-}  // namespace kit
+} // namespace kit

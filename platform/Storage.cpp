@@ -1,9 +1,10 @@
 // Directories and the settings folder.
 #include "Storage.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace {
 
@@ -20,7 +21,7 @@ status_t MakeOne(const std::string& path, uint32 mode)
 	return errno == ENOENT ? B_ENTRY_NOT_FOUND : B_ERROR;
 }
 
-}  // namespace
+} // namespace
 
 status_t create_directory(const char* path, uint32 mode)
 {

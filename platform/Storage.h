@@ -5,7 +5,6 @@
 
 #include "SupportDefs.h"
 
-
 // Creates the directory and every missing parent; an existing directory is fine.
 status_t create_directory(const char* path, uint32 mode);
 

@@ -4,8 +4,8 @@
 #include "qt/Display.h"
 
 BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,
-	uint32 flags)
-	: BView(frame, name, resizingMode, flags), fText(text ? text : "")
+                         uint32 flags)
+    : BView(frame, name, resizingMode, flags), fText(text ? text : "")
 {
 }
 

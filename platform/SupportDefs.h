@@ -19,7 +19,7 @@ typedef int64 bigtime_t;
 constexpr uint32 FourCC(char a, char b, char c, char d)
 {
 	return (uint32(uint8(a)) << 24) | (uint32(uint8(b)) << 16) | (uint32(uint8(c)) << 8)
-		| uint32(uint8(d));
+	       | uint32(uint8(d));
 }
 
 // Status values.

@@ -4,8 +4,8 @@
 #include "qt/Display.h"
 
 BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
-	uint32 flags)
-	: BView(frame, name, resizingMode, flags), fTextRect(textRect)
+                     uint32 flags)
+    : BView(frame, name, resizingMode, flags), fTextRect(textRect)
 {
 }
 

@@ -11,13 +11,13 @@ namespace {
 display::Geometry ToGeometry(BRect frame)
 {
 	return display::Geometry{int(frame.left), int(frame.top), frame.IntegerWidth() + 1,
-		frame.IntegerHeight() + 1};
+	                         frame.IntegerHeight() + 1};
 }
 
-}  // namespace
+} // namespace
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
-	: BHandler(name), fFrame(frame), fResizingMode(resizingMode), fFlags(flags)
+    : BHandler(name), fFrame(frame), fResizingMode(resizingMode), fFlags(flags)
 {
 }
 

@@ -16,7 +16,7 @@ constexpr uint32 kMsgInvoke = FourCC('_', 'I', 'N', 'V');
 display::Geometry ToGeometry(BRect frame)
 {
 	return display::Geometry{int(frame.left), int(frame.top), frame.IntegerWidth() + 1,
-		frame.IntegerHeight() + 1};
+	                         frame.IntegerHeight() + 1};
 }
 
 // The root of a window's views: the window's content area itself, with no widget of its own.
@@ -29,11 +29,11 @@ public:
 	void Adopt(BWindow* window) { AdoptAsTop(window); }
 };
 
-}  // namespace
+} // namespace
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
-	: BLooper(title), fTopView(nullptr), fType(type), fFlags(flags),
-	  fTitle(title ? title : ""), fFrame(frame)
+    : BLooper(title), fTopView(nullptr), fType(type), fFlags(flags), fTitle(title ? title : ""),
+      fFrame(frame)
 {
 	CreateDisplayWindow(fTitle);
 	fTopView = new TopView(Bounds(), this);
@@ -56,7 +56,7 @@ void BWindow::CreateDisplayWindow(const std::string& title)
 		if (port == nullptr)
 			return;
 		auto message = std::make_unique<BMessage>(
-			input == display::Input::CloseRequested ? B_QUIT_REQUESTED : kMsgInvoke);
+		    input == display::Input::CloseRequested ? B_QUIT_REQUESTED : kMsgInvoke);
 		if (input == display::Input::Invoke)
 			message->AddInt32("token", token);
 		port->Push(std::move(message), -1);

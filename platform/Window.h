@@ -17,7 +17,7 @@ class BView;
 class BWindow : public BLooper {
 public:
 	BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-		uint32 workspace = B_CURRENT_WORKSPACE);
+	        uint32 workspace = B_CURRENT_WORKSPACE);
 	~BWindow() override;
 
 	void Show();
@@ -62,7 +62,7 @@ private:
 	int64 fHandle = 0;
 	window_type fType;
 	uint32 fFlags;
-	mutable std::mutex fStateMutex;  // title and frame are read from other threads
+	mutable std::mutex fStateMutex; // title and frame are read from other threads
 	std::string fTitle;
 	mutable std::string fTitleCopy;
 	BRect fFrame;

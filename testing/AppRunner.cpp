@@ -1,10 +1,10 @@
 // Runs an application's loop for a test.
 #include "AppRunner.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QWidget>
-
-#include <gtest/gtest.h>
 
 #include "Application.h"
 #include "LooperPort.h"
@@ -14,7 +14,7 @@
 namespace robot {
 
 AppRunner::AppRunner(BApplication* app, std::chrono::milliseconds timeout)
-	: fApp(app), fTimeout(timeout)
+    : fApp(app), fTimeout(timeout)
 {
 	std::packaged_task<void()> task([app] { app->Run(); });
 	fFinished = task.get_future().share();
@@ -81,4 +81,4 @@ bool ExpectNothingLeft(std::chrono::milliseconds timeout)
 	return loopers == 0 && widgets == 0;
 }
 
-}  // namespace robot
+} // namespace robot

@@ -14,7 +14,7 @@ namespace robot {
 class AppRunner {
 public:
 	explicit AppRunner(BApplication* app,
-		std::chrono::milliseconds timeout = std::chrono::seconds(20));
+	                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
 	~AppRunner();
 
 	// Waits until the application's ReadyToRun has been handled and all is quiet.
@@ -37,4 +37,4 @@ private:
 // No looper and no top-level widget is left; fails the test otherwise.
 bool ExpectNothingLeft(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-}  // namespace robot
+} // namespace robot

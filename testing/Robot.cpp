@@ -2,6 +2,11 @@
 // applies to it as it does to a player.
 #include "Robot.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -11,10 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
-
-#include <algorithm>
-#include <functional>
-#include <gtest/gtest.h>
 
 #include "Activity.h"
 #include "qt/Display.h"
@@ -71,16 +72,16 @@ std::vector<QWidget*> KitViews(QWidget* window)
 std::string KindName(int kind)
 {
 	switch (display::ViewKind(kind)) {
-		case display::ViewKind::String:
-			return "string";
-		case display::ViewKind::Text:
-			return "text";
-		case display::ViewKind::Button:
-			return "button";
-		case display::ViewKind::MenuBar:
-			return "menubar";
-		case display::ViewKind::Plain:
-			break;
+	case display::ViewKind::String:
+		return "string";
+	case display::ViewKind::Text:
+		return "text";
+	case display::ViewKind::Button:
+		return "button";
+	case display::ViewKind::MenuBar:
+		return "menubar";
+	case display::ViewKind::Plain:
+		break;
 	}
 	return "view";
 }
@@ -199,7 +200,7 @@ bool KeyFor(const std::string& name, Qt::Key* key)
 	return true;
 }
 
-}  // namespace
+} // namespace
 
 Robot::Robot(std::chrono::milliseconds timeout) : fTimeout(timeout) {}
 
@@ -209,13 +210,13 @@ bool Robot::Eventually(const std::function<bool()>& check, const std::string& wh
 	while (true) {
 		const uint64 changes = kit::Activity::Changes();
 		if (OnDisplay<bool>([&] {
-				QCoreApplication::processEvents();
-				return check();
-			}))
+			    QCoreApplication::processEvents();
+			    return check();
+		    }))
 			return true;
 		if (Clock::now() >= deadline) {
 			ADD_FAILURE() << "robot: timed out after " << fTimeout.count() << " ms waiting for "
-						  << what;
+			              << what;
 			return false;
 		}
 		// Woken by any looper's progress; the short bound catches display-only changes.
@@ -237,7 +238,7 @@ bool Robot::WaitIdle()
 		quietRounds = 0;
 		if (Clock::now() >= deadline) {
 			ADD_FAILURE() << "robot: the loopers did not become idle within " << fTimeout.count()
-						  << " ms";
+			              << " ms";
 			return false;
 		}
 		kit::Activity::WaitQuiet(20000);
@@ -258,19 +259,19 @@ std::vector<WindowInfo> Robot::VisibleWindows()
 bool Robot::WaitForWindow(const std::string& title, WindowInfo* info)
 {
 	return Eventually(
-		[&] {
-			QWidget* window = FindTopLevel(title, true);
-			if (window != nullptr && info != nullptr)
-				*info = DescribeWindow(window);
-			return window != nullptr;
-		},
-		"a visible window titled \"" + title + "\"");
+	    [&] {
+		    QWidget* window = FindTopLevel(title, true);
+		    if (window != nullptr && info != nullptr)
+			    *info = DescribeWindow(window);
+		    return window != nullptr;
+	    },
+	    "a visible window titled \"" + title + "\"");
 }
 
 bool Robot::WaitForWindowGone(const std::string& title)
 {
 	return Eventually([&] { return FindTopLevel(title, true) == nullptr; },
-		"no visible window titled \"" + title + "\"");
+	                  "no visible window titled \"" + title + "\"");
 }
 
 bool Robot::IsVisible(const std::string& title)
@@ -294,15 +295,15 @@ bool Robot::Press(const std::string& title, const std::string& labelOrName)
 		return false;
 	bool pressed = false;
 	const bool found = Eventually(
-		[&] {
-			QWidget* window = FindTopLevel(title, true);
-			QPushButton* button = window ? FindButton(window, labelOrName) : nullptr;
-			if (button == nullptr)
-				return false;
-			pressed = Click(button);
-			return true;
-		},
-		"a button \"" + labelOrName + "\" in \"" + title + "\"");
+	    [&] {
+		    QWidget* window = FindTopLevel(title, true);
+		    QPushButton* button = window ? FindButton(window, labelOrName) : nullptr;
+		    if (button == nullptr)
+			    return false;
+		    pressed = Click(button);
+		    return true;
+	    },
+	    "a button \"" + labelOrName + "\" in \"" + title + "\"");
 	return found && pressed && WaitIdle();
 }
 
@@ -353,47 +354,47 @@ bool Robot::PressKey(const std::string& title, const std::string& keyName)
 }
 
 bool Robot::ChooseMenu(const std::string& title, const std::string& menuName,
-	const std::string& item)
+                       const std::string& item)
 {
 	if (!WaitForWindow(title))
 		return false;
 	QPointer<QMenu> menu;
 	const bool opened = Eventually(
-		[&] {
-			QWidget* window = FindTopLevel(title, true);
-			auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
-			if (bar == nullptr)
-				return false;
-			for (QAction* action : bar->actions()) {
-				if (action->text() != QString::fromStdString(menuName) || !action->menu())
-					continue;
-				menu = action->menu();
-				if (!menu->isVisible()) {
-					const QPoint at = bar->actionGeometry(action).center();
-					QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-						bar->mapTo(window, at));
-				}
-				return menu->isVisible();
-			}
-			return false;
-		},
-		"the menu \"" + menuName + "\" of \"" + title + "\" to open");
+	    [&] {
+		    QWidget* window = FindTopLevel(title, true);
+		    auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+		    if (bar == nullptr)
+			    return false;
+		    for (QAction* action : bar->actions()) {
+			    if (action->text() != QString::fromStdString(menuName) || !action->menu())
+				    continue;
+			    menu = action->menu();
+			    if (!menu->isVisible()) {
+				    const QPoint at = bar->actionGeometry(action).center();
+				    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+				                      bar->mapTo(window, at));
+			    }
+			    return menu->isVisible();
+		    }
+		    return false;
+	    },
+	    "the menu \"" + menuName + "\" of \"" + title + "\" to open");
 	if (!opened)
 		return false;
 	const bool chosen = Eventually(
-		[&] {
-			if (menu.isNull() || menu->windowHandle() == nullptr)
-				return false;
-			for (QAction* action : menu->actions()) {
-				if (action->text() != QString::fromStdString(item))
-					continue;
-				const QPoint at = menu->actionGeometry(action).center();
-				QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-				return true;
-			}
-			return false;
-		},
-		"the item \"" + item + "\" in the menu \"" + menuName + "\"");
+	    [&] {
+		    if (menu.isNull() || menu->windowHandle() == nullptr)
+			    return false;
+		    for (QAction* action : menu->actions()) {
+			    if (action->text() != QString::fromStdString(item))
+				    continue;
+			    const QPoint at = menu->actionGeometry(action).center();
+			    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+			    return true;
+		    }
+		    return false;
+	    },
+	    "the item \"" + item + "\" in the menu \"" + menuName + "\"");
 	return chosen && WaitIdle();
 }
 
@@ -415,13 +416,13 @@ bool Robot::Close(const std::string& title)
 bool Robot::WaitForAlert(AlertInfo* info)
 {
 	return Eventually(
-		[&] {
-			KitAlert* alert = NewestAlert();
-			if (alert != nullptr && info != nullptr)
-				*info = DescribeAlert(alert);
-			return alert != nullptr;
-		},
-		"an alert");
+	    [&] {
+		    KitAlert* alert = NewestAlert();
+		    if (alert != nullptr && info != nullptr)
+			    *info = DescribeAlert(alert);
+		    return alert != nullptr;
+	    },
+	    "an alert");
 }
 
 bool Robot::Answer(const std::string& label, AlertInfo* info)
@@ -429,24 +430,24 @@ bool Robot::Answer(const std::string& label, AlertInfo* info)
 	AlertInfo seen;
 	bool clicked = false;
 	const bool found = Eventually(
-		[&] {
-			KitAlert* alert = NewestAlert();
-			if (alert == nullptr)
-				return false;
-			seen = DescribeAlert(alert);
-			for (QPushButton* button : alert->findChildren<QPushButton*>())
-				if (button->text() == QString::fromStdString(label)) {
-					clicked = Click(button);
-					return true;
-				}
-			return true;
-		},
-		"an alert to answer with \"" + label + "\"");
+	    [&] {
+		    KitAlert* alert = NewestAlert();
+		    if (alert == nullptr)
+			    return false;
+		    seen = DescribeAlert(alert);
+		    for (QPushButton* button : alert->findChildren<QPushButton*>())
+			    if (button->text() == QString::fromStdString(label)) {
+				    clicked = Click(button);
+				    return true;
+			    }
+		    return true;
+	    },
+	    "an alert to answer with \"" + label + "\"");
 	if (info != nullptr)
 		*info = seen;
 	if (found && !clicked)
 		ADD_FAILURE() << "robot: the alert \"" << seen.title << "\" (\"" << seen.text
-					  << "\") has no button \"" << label << "\"";
+		              << "\") has no button \"" << label << "\"";
 	return found && clicked && WaitIdle();
 }
 
@@ -458,16 +459,16 @@ bool Robot::AnswerByKey(const std::string& keyName, AlertInfo* info)
 		return false;
 	}
 	const bool sent = Eventually(
-		[&] {
-			KitAlert* alert = NewestAlert();
-			if (alert == nullptr || alert->windowHandle() == nullptr)
-				return false;
-			if (info != nullptr)
-				*info = DescribeAlert(alert);
-			QTest::keyClick(alert->windowHandle(), key);
-			return true;
-		},
-		"an alert to send " + keyName + " to");
+	    [&] {
+		    KitAlert* alert = NewestAlert();
+		    if (alert == nullptr || alert->windowHandle() == nullptr)
+			    return false;
+		    if (info != nullptr)
+			    *info = DescribeAlert(alert);
+		    QTest::keyClick(alert->windowHandle(), key);
+		    return true;
+	    },
+	    "an alert to send " + keyName + " to");
 	return sent && WaitIdle();
 }
 
@@ -516,4 +517,4 @@ bool Robot::Grab(const std::string& title, const std::string& path)
 	});
 }
 
-}  // namespace robot
+} // namespace robot

@@ -21,15 +21,15 @@ struct WindowInfo {
 };
 
 struct ViewInfo {
-	std::string name;  // the kit view name
-	std::string kind;  // "view", "string", "text", "button", "menubar"
-	std::string text;  // label, text or typed text
+	std::string name; // the kit view name
+	std::string kind; // "view", "string", "text", "button", "menubar"
+	std::string text; // label, text or typed text
 	std::string accessibleName;
-	int x = 0, y = 0, width = 0, height = 0;  // pixels, relative to the window's content area
+	int x = 0, y = 0, width = 0, height = 0; // pixels, relative to the window's content area
 	bool isDefault = false;
 	bool hasFocus = false;
 	bool visible = false;
-	int red = -1, green = -1, blue = -1;  // background colour when the view sets one
+	int red = -1, green = -1, blue = -1; // background colour when the view sets one
 };
 
 struct AlertInfo {
@@ -38,7 +38,7 @@ struct AlertInfo {
 	std::vector<std::string> labels;
 	int32 widthMode = -1;
 	int32 type = -1;
-	std::vector<int> buttonWidths;  // pixels, in label order
+	std::vector<int> buttonWidths; // pixels, in label order
 };
 
 // Every wait has a deadline; running out of it fails the current test (gtest) and answers
@@ -56,14 +56,13 @@ public:
 	bool WaitForWindow(const std::string& title, WindowInfo* info = nullptr);
 	bool WaitForWindowGone(const std::string& title);
 	bool IsVisible(const std::string& title);
-	int CountWindows(const std::string& title);  // visible ones
+	int CountWindows(const std::string& title); // visible ones
 
 	// Presses a button of the window by its label, or else by its view name: a real click.
 	bool Press(const std::string& title, const std::string& labelOrName);
 	// Types into the focused text view of the window (or the one with the view name). "\n"
 	// is typed as Shift+Enter, a line break.
-	bool Type(const std::string& title, const std::string& text,
-		const std::string& viewName = "");
+	bool Type(const std::string& title, const std::string& text, const std::string& viewName = "");
 	// A key to the window's focused widget: "Return", "Escape" or "Tab".
 	bool PressKey(const std::string& title, const std::string& key);
 	// Opens the menu in the window's menu bar and clicks the item.
@@ -94,4 +93,4 @@ private:
 	std::chrono::milliseconds fTimeout;
 };
 
-}  // namespace robot
+} // namespace robot

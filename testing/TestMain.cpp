@@ -1,15 +1,16 @@
 // Test main for window tests: the display runs offscreen on the main thread, the tests on a
 // worker thread, and a watchdog ends any test that hangs.
-#include <QApplication>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+
+#include <QApplication>
 
 #include "qt/Display.h"
 
@@ -58,9 +59,9 @@ private:
 			}
 			const auto deadline = fDeadline;
 			if (fCondition.wait_until(lock, deadline) == std::cv_status::timeout && fRunning
-				&& fDeadline == deadline) {
+			    && fDeadline == deadline) {
 				std::fprintf(stderr, "watchdog: %s ran longer than %lld s; aborting\n",
-					fName.c_str(), static_cast<long long>(kTestLimit.count()));
+				             fName.c_str(), static_cast<long long>(kTestLimit.count()));
 				std::fflush(stderr);
 				std::abort();
 			}
@@ -84,7 +85,7 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 	std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,19 @@
 // The display on Qt: requests from loopers run here, on the main thread.
 #include "Display.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -11,18 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
-
-#include <atomic>
-#include <chrono>
-#include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <sys/eventfd.h>
-#include <unistd.h>
-#include <unordered_map>
 
 #include "KitAlert.h"
 #include "KitTextEdit.h"
@@ -211,36 +212,36 @@ QWidget* MakeButton(QWidget* parent, const ViewSpec& spec)
 QWidget* MakeWidget(QWidget* parent, const ViewSpec& spec)
 {
 	switch (spec.kind) {
-		case ViewKind::String: {
-			auto* label = new QLabel(QString::fromStdString(spec.text), parent);
-			label->setTextFormat(Qt::PlainText);
-			label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-			label->setAccessibleName(label->text());
-			// A label only shows text; clicks go to whatever lies below it, as on the original.
-			label->setAttribute(Qt::WA_TransparentForMouseEvents);
-			return label;
-		}
-		case ViewKind::Text: {
-			auto* edit = new KitTextEdit(parent);
-			edit->setPlainText(QString::fromStdString(spec.text));
-			edit->setAccessibleName(QString::fromStdString(spec.name));
-			return edit;
-		}
-		case ViewKind::Button:
-			return MakeButton(parent, spec);
-		case ViewKind::MenuBar: {
-			auto* bar = new QMenuBar(parent);
-			bar->setNativeMenuBar(false);
-			bar->setAccessibleName(QString::fromStdString(spec.name));
-			return bar;
-		}
-		case ViewKind::Plain:
-			break;
+	case ViewKind::String: {
+		auto* label = new QLabel(QString::fromStdString(spec.text), parent);
+		label->setTextFormat(Qt::PlainText);
+		label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+		label->setAccessibleName(label->text());
+		// A label only shows text; clicks go to whatever lies below it, as on the original.
+		label->setAttribute(Qt::WA_TransparentForMouseEvents);
+		return label;
+	}
+	case ViewKind::Text: {
+		auto* edit = new KitTextEdit(parent);
+		edit->setPlainText(QString::fromStdString(spec.text));
+		edit->setAccessibleName(QString::fromStdString(spec.name));
+		return edit;
+	}
+	case ViewKind::Button:
+		return MakeButton(parent, spec);
+	case ViewKind::MenuBar: {
+		auto* bar = new QMenuBar(parent);
+		bar->setNativeMenuBar(false);
+		bar->setAccessibleName(QString::fromStdString(spec.name));
+		return bar;
+	}
+	case ViewKind::Plain:
+		break;
 	}
 	return new QWidget(parent);
 }
 
-}  // namespace
+} // namespace
 
 bool Initialize()
 {
@@ -345,8 +346,7 @@ void Wake()
 	sState->waker->Signal();
 }
 
-Handle CreateWindow(const std::string& title, Geometry content, int32, uint32 flags,
-	InputSink sink)
+Handle CreateWindow(const std::string& title, Geometry content, int32, uint32 flags, InputSink sink)
 {
 	Handle handle = 0;
 	Call([&] {
@@ -381,7 +381,7 @@ void DestroyWindow(Handle window)
 		}
 		for (auto it = sState->menus.begin(); it != sState->menus.end();) {
 			if (it->second.isNull() || it->second->parentWidget() == nullptr
-				|| it->second->parentWidget()->window() == widget)
+			    || it->second->parentWidget()->window() == widget)
 				it = sState->menus.erase(it);
 			else
 				++it;
@@ -560,7 +560,9 @@ void AddMenuItem(Handle menu, const std::string& label, int32 invokeToken)
 float StringWidth(const std::string& text)
 {
 	float width = 0;
-	Call([&] { width = float(QFontMetricsF(PlainFont()).horizontalAdvance(QString::fromStdString(text))); });
+	Call([&] {
+		width = float(QFontMetricsF(PlainFont()).horizontalAdvance(QString::fromStdString(text)));
+	});
 	return width;
 }
 
@@ -626,4 +628,4 @@ void AcceptAlerts()
 	Call([&] { sState->refuseAlerts = false; });
 }
 
-}  // namespace display
+} // namespace display

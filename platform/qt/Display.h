@@ -10,7 +10,7 @@
 
 namespace display {
 
-typedef int64 Handle;  // 0 names nothing
+typedef int64 Handle; // 0 names nothing
 
 struct Geometry {
 	int x = 0;
@@ -29,10 +29,10 @@ struct ViewSpec {
 	ViewKind kind = ViewKind::Plain;
 	std::string name;
 	std::string text;  // label of a button, text of a string or text view
-	Geometry geometry;  // relative to the parent view, in pixels
+	Geometry geometry; // relative to the parent view, in pixels
 	bool hasColor = false;
 	uint8 red = 0, green = 0, blue = 0, alpha = 255;
-	int32 invokeToken = -1;  // buttons: reported when pressed
+	int32 invokeToken = -1; // buttons: reported when pressed
 	bool isDefault = false;
 	bool isCancel = false;
 };
@@ -66,7 +66,7 @@ void RunUntil(const std::function<bool()>& done);
 void Wake();
 
 Handle CreateWindow(const std::string& title, Geometry content, int32 type, uint32 flags,
-	InputSink sink);
+                    InputSink sink);
 void DestroyWindow(Handle window);
 void SetWindowTitle(Handle window, const std::string& title);
 void SetWindowVisible(Handle window, bool visible);
@@ -99,4 +99,4 @@ int32 CountAlerts();
 void CloseAllAlerts(bool refuseNew);
 void AcceptAlerts();
 
-}  // namespace display
+} // namespace display

@@ -1,6 +1,9 @@
 // The kit's alert.
 #include "KitAlert.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -9,9 +12,6 @@
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -28,10 +28,10 @@ int UsualWidth(const QString& label)
 	return width;
 }
 
-}  // namespace
+} // namespace
 
 KitAlert::KitAlert(const display::AlertSpec& spec, display::AlertDone done)
-	: QDialog(nullptr), fDone(std::move(done))
+    : QDialog(nullptr), fDone(std::move(done))
 {
 	setWindowTitle(QString::fromStdString(spec.title));
 	setAccessibleName(QString::fromStdString(spec.title));
@@ -45,11 +45,12 @@ KitAlert::KitAlert(const display::AlertSpec& spec, display::AlertDone done)
 	auto* top = new QHBoxLayout;
 	if (spec.type != B_EMPTY_ALERT) {
 		auto* icon = new QLabel(this);
-		const auto pixmap = style()->standardIcon(spec.type == B_STOP_ALERT
-				? QStyle::SP_MessageBoxCritical
-				: spec.type == B_WARNING_ALERT ? QStyle::SP_MessageBoxWarning
-											   : QStyle::SP_MessageBoxInformation)
-								.pixmap(32, 32);
+		const auto pixmap =
+		    style()
+		        ->standardIcon(spec.type == B_STOP_ALERT      ? QStyle::SP_MessageBoxCritical
+		                       : spec.type == B_WARNING_ALERT ? QStyle::SP_MessageBoxWarning
+		                                                      : QStyle::SP_MessageBoxInformation)
+		        .pixmap(32, 32);
 		icon->setPixmap(pixmap);
 		icon->setAlignment(Qt::AlignTop);
 		icon->setAccessibleName(QStringLiteral("information"));

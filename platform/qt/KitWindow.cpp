@@ -8,8 +8,8 @@
 
 KitWindow::KitWindow(display::InputSink sink, uint32 flags) : fSink(std::move(sink))
 {
-	Qt::WindowFlags qtFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-		| Qt::WindowCloseButtonHint;
+	Qt::WindowFlags qtFlags =
+	    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 	if (!(flags & B_NOT_MINIMIZABLE))
 		qtFlags |= Qt::WindowMinimizeButtonHint;
 	if (!(flags & B_NOT_ZOOMABLE) && !(flags & B_NOT_RESIZABLE))

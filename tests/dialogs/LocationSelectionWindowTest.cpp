@@ -1,10 +1,10 @@
 // The travel window through its real widgets: its layout, moving, the same location, Cancel
 // and its menu.
 #include <gtest/gtest.h>
-#include <vector>
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Chance.h"
 #include "GameSession.h"
@@ -72,8 +72,8 @@ TEST(LocationSelectionWindowTest, ShowsItsQuestionButtonsAndMenuAtTheirFrames)
 	}
 	EXPECT_EQ(buttons, 7);
 	EXPECT_EQ(order, (std::vector<std::string>{"MainView", "main menu", "WhereStringView",
-						 "abutton", "bbutton", "cbutton", "dbutton", "ebutton", "fbutton",
-						 "cancelbutton"}));
+	                                           "abutton", "bbutton", "cbutton", "dbutton",
+	                                           "ebutton", "fbutton", "cancelbutton"}));
 }
 
 // Each location button: the travel window goes, the main window comes titled with the place.

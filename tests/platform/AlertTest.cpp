@@ -1,14 +1,14 @@
 // Alerts: Go() blocks its caller, answers the pressed index and shuts out every other window.
 #include <Alert.h>
+#include <AppRunner.h>
 #include <Application.h>
 #include <Button.h>
-#include <Window.h>
-
-#include <AppRunner.h>
 #include <Robot.h>
+#include <Window.h>
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <future>
-#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,8 +23,7 @@ constexpr uint32 kMsgPing = 6002;
 // Asks with an alert on its own thread and remembers the answers; counts pings.
 class AskingWindow : public BWindow {
 public:
-	AskingWindow()
-		: BWindow(BRect(50, 50, 249, 149), "Asker", B_TITLED_WINDOW, B_NOT_RESIZABLE)
+	AskingWindow() : BWindow(BRect(50, 50, 249, 149), "Asker", B_TITLED_WINDOW, B_NOT_RESIZABLE)
 	{
 		AddChild(new BButton(BRect(5, 5, 91, 29), "AskButton", "Ask", new BMessage(kMsgAsk)));
 		AddChild(new BButton(BRect(5, 40, 91, 64), "PingButton", "Ping", new BMessage(kMsgPing)));
@@ -33,21 +32,21 @@ public:
 	void MessageReceived(BMessage* message) override
 	{
 		switch (message->what) {
-			case kMsgAsk: {
-				const int32 index = (new BAlert("Police", "What do you do?", "Run", "Fight",
-										 "Hide", B_WIDTH_FROM_WIDEST, B_INFO_ALERT))
-										->Go();
-				std::lock_guard lock(fMutex);
-				fAnswers.push_back(index);
-				break;
-			}
-			case kMsgPing: {
-				std::lock_guard lock(fMutex);
-				fPings++;
-				break;
-			}
-			default:
-				BWindow::MessageReceived(message);
+		case kMsgAsk: {
+			const int32 index = (new BAlert("Police", "What do you do?", "Run", "Fight", "Hide",
+			                                B_WIDTH_FROM_WIDEST, B_INFO_ALERT))
+			                        ->Go();
+			std::lock_guard lock(fMutex);
+			fAnswers.push_back(index);
+			break;
+		}
+		case kMsgPing: {
+			std::lock_guard lock(fMutex);
+			fPings++;
+			break;
+		}
+		default:
+			BWindow::MessageReceived(message);
 		}
 	}
 
@@ -72,8 +71,8 @@ class AlertTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		runner = std::make_unique<robot::AppRunner>(
-			new BApplication("application/x-vnd.skelvane-test"));
+		runner =
+		    std::make_unique<robot::AppRunner>(new BApplication("application/x-vnd.skelvane-test"));
 	}
 	void TearDown() override { EXPECT_TRUE(runner->Stop()); }
 
@@ -127,8 +126,8 @@ TEST_F(AlertTest, EnterPressesTheLastButtonAndWidthModesShapeTheButtons)
 		std::atomic<int32> answer{-2};
 		std::thread asker([&] {
 			answer = (new BAlert("Buy a Gun", "Would you like to buy a gun for $400?", "No",
-						  "Yes, of course I would", nullptr, c.mode, B_INFO_ALERT))
-						 ->Go();
+			                     "Yes, of course I would", nullptr, c.mode, B_INFO_ALERT))
+			             ->Go();
 		});
 		robot::AlertInfo alert;
 		ASSERT_TRUE(bot.WaitForAlert(&alert));
@@ -168,7 +167,8 @@ TEST_F(AlertTest, AnAlertStillOpenWhenTheApplicationQuitsAnswersMinusOne)
 	ASSERT_TRUE(bot.WaitForAlert());
 	ASSERT_TRUE(runner->Stop());
 	// A new application for TearDown.
-	runner = std::make_unique<robot::AppRunner>(new BApplication("application/x-vnd.skelvane-test"));
+	runner =
+	    std::make_unique<robot::AppRunner>(new BApplication("application/x-vnd.skelvane-test"));
 }
 
-}  // namespace
+} // namespace

@@ -1,12 +1,12 @@
 // Loopers: order, locking, quitting, the registry and replies.
+#include <AppRunner.h>
 #include <Looper.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <gtest/gtest.h>
 
-#include <AppRunner.h>
 #include <chrono>
 #include <condition_variable>
-#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -139,7 +139,7 @@ TEST(LooperTest, LockIsRecursiveAndAnswersFalseOnceTheLooperHasQuit)
 	BLooper* target = nullptr;
 	messenger.Target(&target);
 	ASSERT_EQ(target, looper);
-	target->Quit();  // waits until the looper is gone
+	target->Quit(); // waits until the looper is gone
 	EXPECT_FALSE(messenger.IsValid());
 	EXPECT_FALSE(messenger.LockTarget());
 	BMessage message = Record(0, 0);
@@ -160,7 +160,7 @@ TEST(LooperTest, AnotherThreadWaitsForTheLockWhileAMessageIsHandled)
 	{
 		std::unique_lock lock(looper->fMutex);
 		EXPECT_FALSE(looper->fCondition.wait_for(lock, std::chrono::milliseconds(50),
-			[&] { return !looper->fSeen.empty(); }));
+		                                         [&] { return !looper->fSeen.empty(); }));
 	}
 	looper->Unlock();
 	EXPECT_TRUE(looper->WaitFor(1));
@@ -231,7 +231,7 @@ TEST(LooperTest, ALooperThatNeverRanCanBeQuitFromAnyThread)
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -247,4 +247,4 @@ TEST(LooperTest, TheLastLooperMadeOnAThreadCanBeAddressedWithoutItsPointer)
 	EXPECT_FALSE(last.IsValid()) << "and it fails quietly once that looper is gone";
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 // The message container: typed fields in insertion order, lookups that leave out-parameters
 // alone on failure, copies, nesting and pointers.
 #include <Message.h>
-
 #include <gtest/gtest.h>
+
 #include <string>
 
 namespace {
@@ -12,7 +12,7 @@ TEST(MessageTest, StatusValuesAreThePlatformsOwn)
 	EXPECT_EQ(B_OK, 0);
 	EXPECT_EQ(B_ERROR, -1);
 	EXPECT_EQ(uint32(B_ENTRY_NOT_FOUND), 0x80006003u);
-	EXPECT_EQ(B_QUIT_REQUESTED, 0x5f515251u);  // '_QRQ'
+	EXPECT_EQ(B_QUIT_REQUESTED, 0x5f515251u); // '_QRQ'
 	EXPECT_EQ(FourCC('m', 'O', 'N', 'z'), 1833913978u);
 }
 
@@ -89,10 +89,12 @@ TEST_P(MessageFindFailure, AnswersAnErrorAndLeavesTheOutParameterAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MessageFindFailure,
-	testing::Values(FailedFind{"wrong_type", "s", 0}, FailedFind{"missing_name", "none", 0},
-		FailedFind{"index_past_end", "n", 2}, FailedFind{"negative_index", "n", -1},
-		FailedFind{"null_name", nullptr, 0}),
-	[](const auto& info) { return std::string(info.param.label); });
+                         testing::Values(FailedFind{"wrong_type", "s", 0},
+                                         FailedFind{"missing_name", "none", 0},
+                                         FailedFind{"index_past_end", "n", 2},
+                                         FailedFind{"negative_index", "n", -1},
+                                         FailedFind{"null_name", nullptr, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(MessageTest, AddingAnotherTypeUnderAnExistingNameIsRefused)
 {
@@ -177,4 +179,4 @@ TEST(MessageTest, LookupByIndexStaysFastWithManyFields)
 	EXPECT_EQ(value, 54321);
 }
 
-}  // namespace
+} // namespace

@@ -1,10 +1,10 @@
 // Directories and the settings folder by the XDG rules.
 #include <Storage.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -15,8 +15,8 @@ protected:
 	void SetUp() override
 	{
 		fRoot = fs::temp_directory_path()
-			/ ("skelvane-storage-" + std::to_string(::getpid()) + "-"
-				+ testing::UnitTest::GetInstance()->current_test_info()->name());
+		        / ("skelvane-storage-" + std::to_string(::getpid()) + "-"
+		           + testing::UnitTest::GetInstance()->current_test_info()->name());
 		fs::remove_all(fRoot);
 		fs::create_directories(fRoot);
 		const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -66,13 +66,13 @@ TEST_F(StorageTest, SettingsFolderFollowsTheXdgRules)
 
 	const std::string xdg = (fRoot / "xdg").string();
 	struct Case {
-		const char* config;  // nullptr: unset
+		const char* config; // nullptr: unset
 		fs::path expected;
 	} cases[] = {
-		{xdg.c_str(), fRoot / "xdg"},
-		{"relative/ignored", home / ".config"},
-		{"", home / ".config"},
-		{nullptr, home / ".config"},
+	    {xdg.c_str(), fRoot / "xdg"},
+	    {"relative/ignored", home / ".config"},
+	    {"", home / ".config"},
+	    {nullptr, home / ".config"},
 	};
 	for (const Case& c : cases) {
 		if (c.config)
@@ -89,4 +89,4 @@ TEST_F(StorageTest, SettingsFolderFollowsTheXdgRules)
 	EXPECT_EQ(info.st_mode & 0777, 0700u) << "a missing base folder is private";
 }
 
-}  // namespace
+} // namespace

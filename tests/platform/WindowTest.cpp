@@ -1,21 +1,21 @@
 // Windows on the display, driven through real input: buttons, menus, the close box,
 // visibility, geometry, fonts and keyboard.
+#include <AppRunner.h>
 #include <Application.h>
 #include <Button.h>
 #include <Font.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
+#include <Robot.h>
 #include <StringView.h>
 #include <TextView.h>
 #include <View.h>
 #include <Window.h>
+#include <gtest/gtest.h>
 
-#include <AppRunner.h>
-#include <Robot.h>
 #include <atomic>
 #include <condition_variable>
-#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -67,9 +67,9 @@ public:
 class TestWindow : public BWindow {
 public:
 	TestWindow(Log* log, const char* title, bool allowClose = true)
-		: BWindow(BRect(100, 80, 299, 199), title, B_TITLED_WINDOW,
-			  B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
-		  fLog(log), fAllowClose(allowClose)
+	    : BWindow(BRect(100, 80, 299, 199), title, B_TITLED_WINDOW,
+	              B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
+	      fLog(log), fAllowClose(allowClose)
 	{
 		auto* main = new BView(Bounds(), "MainView", 0, 0);
 		main->SetViewColor(216, 216, 216);
@@ -94,13 +94,13 @@ public:
 	void MessageReceived(BMessage* message) override
 	{
 		switch (message->what) {
-			case kMsgOne:
-			case kMsgTwo:
-			case kMsgFromMenu:
-				fLog->Add(message->what, Title());
-				break;
-			default:
-				BWindow::MessageReceived(message);
+		case kMsgOne:
+		case kMsgTwo:
+		case kMsgFromMenu:
+			fLog->Add(message->what, Title());
+			break;
+		default:
+			BWindow::MessageReceived(message);
 		}
 	}
 
@@ -203,12 +203,8 @@ TEST_F(WindowTest, FramesMapToTheExactPixels)
 		const char* name;
 		int x, y, width, height;
 	} expected[] = {
-		{"MainView", 0, 0, 200, 120},
-		{"main menu", 0, 0, 95, 21},
-		{"Caption", 5, 25, 116, 15},
-		{"OneButton", 5, 49, 87, 25},
-		{"TwoButton", 96, 49, 87, 25},
-		{"Field", 5, 80, 178, 21},
+	    {"MainView", 0, 0, 200, 120}, {"main menu", 0, 0, 95, 21},   {"Caption", 5, 25, 116, 15},
+	    {"OneButton", 5, 49, 87, 25}, {"TwoButton", 96, 49, 87, 25}, {"Field", 5, 80, 178, 21},
 	};
 	for (const Expected& e : expected) {
 		robot::ViewInfo view;
@@ -279,7 +275,8 @@ TEST_F(WindowTest, TheFontMeasuresGrowWithTheText)
 	EXPECT_GT(height.descent, 0);
 	EXPECT_GE(height.leading, 0);
 	const float shortWidth = be_plain_font->StringWidth("Ok");
-	const float longWidth = be_plain_font->StringWidth("No, I don't want my name in the High Score");
+	const float longWidth =
+	    be_plain_font->StringWidth("No, I don't want my name in the High Score");
 	EXPECT_GT(shortWidth, 0);
 	EXPECT_GT(longWidth, shortWidth);
 	EXPECT_EQ(be_plain_font->StringWidth(""), 0);
@@ -311,4 +308,4 @@ TEST_F(WindowTest, AQuitWindowTakesItsWidgetWithItAndItsMessengerFailsQuietly)
 	EXPECT_NE(messenger.SendMessage(kMsgOne), B_OK);
 }
 
-}  // namespace
+} // namespace
