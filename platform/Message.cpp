@@ -87,8 +87,11 @@ void BMessage::CopyFrom(const BMessage& other)
 void BMessage::Reindex()
 {
 	fIndex.clear();
-	for (size_t i = 0; i < fFields.size(); i++)
+	fByType.clear();
+	for (size_t i = 0; i < fFields.size(); i++) {
 		fIndex.emplace(fFields[i]->name, i);
+		fByType[fFields[i]->type].push_back(i);
+	}
 }
 
 BMessage::Field* BMessage::FindField(const char* name, type_code type)
@@ -139,6 +142,7 @@ BMessage::Value& BMessage::Append(const char* name, type_code type, status_t* st
 	if (it == fIndex.end()) {
 		fFields.push_back(std::make_unique<Field>(Field{name, type, {}}));
 		fIndex.emplace(name, fFields.size() - 1);
+		fByType[type].push_back(fFields.size() - 1);
 		it = fIndex.find(name);
 	}
 	Field& field = *fFields[it->second];
@@ -156,23 +160,21 @@ status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFoun
 {
 	if (index < 0)
 		return B_BAD_INDEX;
-	// Fields of the wanted type are counted, so B_ANY_TYPE is a plain index.
-	int32 seen = -1;
+	// Fields of the wanted type are counted; B_ANY_TYPE counts them all.
 	const Field* match = nullptr;
 	if (typeRequested == B_ANY_TYPE) {
 		if (size_t(index) < fFields.size())
 			match = fFields[size_t(index)].get();
+		else
+			return B_BAD_INDEX;
 	} else {
-		for (const auto& field : fFields) {
-			if (field->type == typeRequested && ++seen == index) {
-				match = field.get();
-				break;
-			}
-		}
+		auto ofType = fByType.find(typeRequested);
+		if (ofType == fByType.end())
+			return B_BAD_TYPE;
+		if (size_t(index) >= ofType->second.size())
+			return B_BAD_INDEX;
+		match = fFields[ofType->second[size_t(index)]].get();
 	}
-	if (match == nullptr)
-		return typeRequested == B_ANY_TYPE || CountNames(typeRequested) > 0 ? B_BAD_INDEX
-		                                                                    : B_BAD_TYPE;
 	if (nameFound != nullptr)
 		*nameFound = const_cast<char*>(match->name.c_str());
 	if (typeFound != nullptr)
@@ -198,10 +200,8 @@ int32 BMessage::CountNames(type_code type) const
 {
 	if (type == B_ANY_TYPE)
 		return int32(fFields.size());
-	int32 count = 0;
-	for (const auto& field : fFields)
-		count += field->type == type ? 1 : 0;
-	return count;
+	auto ofType = fByType.find(type);
+	return ofType == fByType.end() ? 0 : int32(ofType->second.size());
 }
 
 bool BMessage::IsEmpty() const
@@ -213,6 +213,7 @@ status_t BMessage::MakeEmpty()
 {
 	fFields.clear();
 	fIndex.clear();
+	fByType.clear();
 	return B_OK;
 }
 

@@ -99,6 +99,7 @@ private:
 
 	std::vector<std::unique_ptr<Field>> fFields;
 	std::unordered_map<std::string, size_t> fIndex;
+	std::unordered_map<type_code, std::vector<size_t>> fByType;
 	std::shared_ptr<kit::ReplyChannel> fReplyChannel;
 	int32 fReplyLooper = -1;
 	int32 fReplyToken = -1;

@@ -174,6 +174,9 @@ TEST(MessageTest, LookupByIndexStaysFastWithManyFields)
 	int32 count = 0;
 	ASSERT_EQ(message.GetInfo(B_ANY_TYPE, 99999, &name, nullptr, &count), B_OK);
 	EXPECT_STREQ(name, "f99999");
+	ASSERT_EQ(message.GetInfo(B_INT32_TYPE, 99998, &name, nullptr, &count), B_OK);
+	EXPECT_STREQ(name, "f99998");
+	EXPECT_EQ(message.GetInfo(B_STRING_TYPE, 0, &name, nullptr, &count), B_BAD_TYPE);
 	int32 value = 0;
 	ASSERT_EQ(message.FindInt32("f54321", &value), B_OK);
 	EXPECT_EQ(value, 54321);
