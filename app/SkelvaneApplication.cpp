@@ -22,10 +22,10 @@ constexpr const char* kPlayerField = "Player";
 constexpr const char* kAboutTitle = "About";
 constexpr const char* kAboutButton = "I get it";
 constexpr const char* kAboutText =
-    "BeOSSkelvane\n\n"
+    "BeOSSkelvane\n"
     "This game is a port of an earlier version for a handheld computer, which was based on "
-    "an older game, which in turn was a clone of a still older one.\n\n"
-    "This port was done just for the fun of it.\n\n"
+    "an older game, which in turn was a clone of a still older one.\n"
+    "This port was done just for the fun of it.\n"
     "Remember, this is for amusement only. Don't try this at home, kids.";
 
 constexpr const char* kGameFailed = "FATAL ERROR IN Player or LocationSelector";
@@ -108,6 +108,15 @@ BMessenger SkelvaneApplication::LocationWindowMessenger()
 	if (!Lock())
 		return BMessenger();
 	BMessenger messenger = locationMessenger;
+	Unlock();
+	return messenger;
+}
+
+BMessenger SkelvaneApplication::SelectionWindowMessenger()
+{
+	if (!Lock())
+		return BMessenger();
+	BMessenger messenger = selectionMessenger;
 	Unlock();
 	return messenger;
 }

@@ -28,6 +28,8 @@ public:
 
 	// The main window of the game in progress, from any thread; it may be gone.
 	BMessenger LocationWindowMessenger();
+	// The travel window of the game in progress, from any thread.
+	BMessenger SelectionWindowMessenger();
 
 	static void ArmConstructionFault(ConstructionFault where, const std::string& text);
 

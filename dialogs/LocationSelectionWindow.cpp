@@ -83,6 +83,9 @@ void LocationSelectionWindow::MessageReceived(BMessage* message)
 	case kMsgCancel:
 		cancel();
 		break;
+	case kMsgJetBack:
+		jetBack();
+		break;
 	case kMsgViewHighscores:
 		// The high-score window comes with its own change; until then the item does
 		// nothing.
@@ -136,5 +139,17 @@ void LocationSelectionWindow::cancel()
 		if (locationWindow->IsHidden())
 			locationWindow->Show();
 	}
+	locationWindow->Unlock();
+}
+
+// The main window's "Jet": it goes, this window comes.
+void LocationSelectionWindow::jetBack()
+{
+	if (!locationMessenger.LockTarget())
+		return;
+	if (!locationWindow->IsHidden())
+		locationWindow->Hide();
+	if (IsHidden())
+		Show();
 	locationWindow->Unlock();
 }

@@ -118,7 +118,7 @@ void LocationWindow::MessageReceived(BMessage* message)
 		completeTrade(message);
 		break;
 	case kMsgCancelled:
-		finishQuestion();
+		cancelTrade(message);
 		break;
 	case kMsgSetTitle:
 		setTitleFrom(message);
@@ -230,16 +230,11 @@ void LocationWindow::setTitleFrom(BMessage* message)
 		SetTitle(title);
 }
 
-// Show and Hide nest in the kit, so each is done only where it changes something.
+// The travel window does the swap, hiding this window and showing itself, with the locks in
+// a move's order.
 void LocationWindow::jet()
 {
-	if (!IsHidden())
-		Hide();
-	if (!selectionMessenger.LockTarget())
-		return;
-	if (selectionWindow->IsHidden())
-		selectionWindow->Show();
-	selectionWindow->Unlock();
+	selectionMessenger.SendMessage(LocationSelectionWindow::kMsgJetBack);
 }
 
 // Synchronous: each Quit() waits until that window's thread is over, so when this window is

@@ -54,6 +54,8 @@ private:
 	void moneyWindowClosed();
 
 	void completeTrade(BMessage* answer);
+	void cancelTrade(BMessage* answer);
+	bool answersAnOlderQuestion(BMessage* answer) const;
 	void sell(int32 i, int32 amount);
 	void buy(int32 i, int32 amount);
 	void finishQuestion();
@@ -76,4 +78,7 @@ private:
 	// when this window goes.
 	BMessenger selectionMessenger;
 	std::vector<BMessenger> openDialogs;
+	// The amount window of the open trade question: an amount window left open across a
+	// move must not answer the next day's question.
+	BMessenger pendingDialog;
 };

@@ -104,6 +104,10 @@ bool LocationWindow::mySellDrugs(int i)
 // The answer names no question: pendingAction says which one it answers, if any.
 void LocationWindow::completeTrade(BMessage* answer)
 {
+	if (answersAnOlderQuestion(answer)) {
+		myChangeAllLabels();
+		return;
+	}
 	const char* text = nullptr;
 	int32 drug = 0;
 	if (answer->FindString(kValueField, &text) == B_OK) {
@@ -143,6 +147,25 @@ void LocationWindow::buy(int32 i, int32 amount)
 	player->addDrug(i, amount);
 }
 
+void LocationWindow::cancelTrade(BMessage* answer)
+{
+	if (answersAnOlderQuestion(answer)) {
+		myChangeAllLabels();
+		return;
+	}
+	finishQuestion();
+}
+
+// The answer names no question. An amount window opened before a move can still answer after
+// it, when a new question may be open: that answer is not the new question's.
+bool LocationWindow::answersAnOlderQuestion(BMessage* answer) const
+{
+	int32 drug = 0;
+	const bool tradeOpen = IsSaleOf(pendingAction, &drug) || IsPurchaseOf(pendingAction, &drug);
+	const BMessenger sender = answer->Sender();
+	return tradeOpen && sender.LooperId() >= 0 && sender != pendingDialog;
+}
+
 void LocationWindow::finishQuestion()
 {
 	myChangeAllLabels();
@@ -155,5 +178,6 @@ void LocationWindow::ask(const char* title, const std::string& prompt)
 	// The window shows itself from its constructor and may be answered and gone at once, so
 	// its messenger is not taken from the pointer.
 	new SingleInputWindow(title, prompt, kOk, kCancel, BMessenger(this));
-	openDialogs.push_back(BLooper::LastCreatedOnThisThread());
+	pendingDialog = BLooper::LastCreatedOnThisThread();
+	openDialogs.push_back(pendingDialog);
 }

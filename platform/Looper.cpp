@@ -15,6 +15,7 @@ constexpr uint32 kMsgQuitNow = FourCC('_', 'Q', 'I', 'T');
 
 thread_local int32 tDispatchDepth = 0;
 thread_local int32 tLastCreated = -1;
+thread_local int32 tCurrentLooper = -1;
 
 } // namespace
 
@@ -22,6 +23,11 @@ namespace kit {
 bool IsDispatching()
 {
 	return tDispatchDepth > 0;
+}
+
+int32 CurrentLooperId()
+{
+	return tCurrentLooper;
 }
 } // namespace kit
 
@@ -70,6 +76,7 @@ void BLooper::ThreadMain(std::shared_ptr<kit::LooperPort> port)
 void BLooper::Loop()
 {
 	std::shared_ptr<kit::LooperPort> port = fPort;
+	tCurrentLooper = port->id;
 	kit::Activity::Begin();
 	port->lock.Lock();
 	tDispatchDepth++;
@@ -189,6 +196,7 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
 	if (handler != nullptr && handler->Looper() != this)
 		return B_MISMATCHED_VALUES;
 	auto copy = std::make_unique<BMessage>(*message);
+	copy->SetSender(tCurrentLooper);
 	if (replyTo != nullptr && replyTo->Looper() != nullptr)
 		copy->SetReplyAddress(replyTo->Looper()->Id(),
 		                      replyTo == replyTo->Looper() ? -1 : replyTo->Token());
@@ -200,7 +208,9 @@ status_t BLooper::PostToken(BMessage* message, int32 handlerToken)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
-	return fPort->Push(std::make_unique<BMessage>(*message), handlerToken) ? B_OK : B_BAD_PORT_ID;
+	auto copy = std::make_unique<BMessage>(*message);
+	copy->SetSender(tCurrentLooper);
+	return fPort->Push(std::move(copy), handlerToken) ? B_OK : B_BAD_PORT_ID;
 }
 
 // Only the registry is asked before waiting, so a looper that is gone answers false.

@@ -80,6 +80,7 @@ void BMessage::CopyFrom(const BMessage& other)
 	fReplyChannel.reset();
 	fReplyLooper = -1;
 	fReplyToken = -1;
+	fSenderLooper = -1;
 	fDelivered = false;
 	fReplied = false;
 }
@@ -382,6 +383,11 @@ bool BMessage::WasDelivered() const
 void BMessage::SetReplyChannel(std::shared_ptr<kit::ReplyChannel> channel)
 {
 	fReplyChannel = std::move(channel);
+}
+
+BMessenger BMessage::Sender() const
+{
+	return fSenderLooper < 0 ? BMessenger() : BMessenger::ForIds(fSenderLooper, -1);
 }
 
 void BMessage::SetReplyAddress(int32 looperId, int32 handlerToken)

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Messenger.h"
 #include "SupportDefs.h"
 
 class BHandler;
@@ -80,7 +81,13 @@ public:
 	                   bigtime_t timeout = B_INFINITE_TIMEOUT);
 	status_t SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout = B_INFINITE_TIMEOUT);
 
+	// The looper whose thread sent or posted the message; not valid when it came from a thread
+	// that is no looper's. Not in the original kit: an answer that names no question can
+	// still be told apart from the answer of an older one.
+	BMessenger Sender() const;
+
 	// Kit internals: who sent it and where replies go.
+	void SetSender(int32 looperId) { fSenderLooper = looperId; }
 	void SetReplyChannel(std::shared_ptr<kit::ReplyChannel> channel);
 	void SetReplyAddress(int32 looperId, int32 handlerToken);
 	void MarkDelivered();
@@ -103,6 +110,7 @@ private:
 	std::shared_ptr<kit::ReplyChannel> fReplyChannel;
 	int32 fReplyLooper = -1;
 	int32 fReplyToken = -1;
+	int32 fSenderLooper = -1;
 	bool fDelivered = false;
 	bool fReplied = false;
 };

@@ -6,6 +6,10 @@
 #include "Message.h"
 #include "ReplyChannel.h"
 
+namespace kit {
+int32 CurrentLooperId();
+}
+
 BMessenger::BMessenger() = default;
 
 BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
@@ -75,6 +79,7 @@ status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_
 	if (port == nullptr)
 		return B_BAD_PORT_ID;
 	auto copy = std::make_unique<BMessage>(*message);
+	copy->SetSender(kit::CurrentLooperId());
 	if (replyTo.fLooperId >= 0)
 		copy->SetReplyAddress(replyTo.fLooperId, replyTo.fHandlerToken);
 	return port->Push(std::move(copy), fHandlerToken) ? B_OK : B_BAD_PORT_ID;
@@ -93,6 +98,7 @@ status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t,
 		return B_WOULD_BLOCK;
 	auto channel = std::make_shared<kit::ReplyChannel>();
 	auto copy = std::make_unique<BMessage>(*message);
+	copy->SetSender(kit::CurrentLooperId());
 	copy->SetReplyChannel(channel);
 	if (!port->Push(std::move(copy), fHandlerToken))
 		return B_BAD_PORT_ID;

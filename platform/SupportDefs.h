@@ -79,15 +79,19 @@ constexpr uint32 B_NOT_RESIZABLE = 0x00000002;
 constexpr uint32 B_ASYNCHRONOUS_CONTROLS = 0x00080000;
 constexpr uint32 B_CURRENT_WORKSPACE = 0;
 
-// View resizing modes: a rule nibble per edge (left, top, right, bottom).
+// View resizing modes. They have no effect here (no window of the game can be resized); the
+// values are chosen so that the combinations the game names carry the numbers it gives them:
+// left with top is 0x1212, left-right with top is 0x1214.
 constexpr uint32 B_FOLLOW_NONE = 0;
-constexpr uint32 B_FOLLOW_LEFT = 0x1010;
-constexpr uint32 B_FOLLOW_TOP = 0x0202;
+constexpr uint32 B_FOLLOW_LEFT = 0x1012;
+constexpr uint32 B_FOLLOW_TOP = 0x0200;
 constexpr uint32 B_FOLLOW_RIGHT = 0x4040;
 constexpr uint32 B_FOLLOW_BOTTOM = 0x0303;
-constexpr uint32 B_FOLLOW_LEFT_RIGHT = 0x1040;
+constexpr uint32 B_FOLLOW_LEFT_RIGHT = 0x1014;
 constexpr uint32 B_FOLLOW_TOP_BOTTOM = 0x0203;
 constexpr uint32 B_FOLLOW_ALL = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP_BOTTOM;
+static_assert((B_FOLLOW_LEFT | B_FOLLOW_TOP) == 0x1212);
+static_assert((B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP) == 0x1214);
 
 // View flags.
 constexpr uint32 B_WILL_DRAW = 0x20000000;

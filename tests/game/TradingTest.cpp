@@ -374,6 +374,30 @@ TEST_F(TradingTest, AnAnswerAfterAMoveChangesNothing)
 	EXPECT_TRUE(bot.WaitForWindow("Buy"));
 }
 
+// An amount window left open across a move belongs to yesterday's question: its answer must
+// not complete the question opened since, which still gets its own answer.
+TEST_F(TradingTest, AnOldAnswerDoesNotCompleteTheNewQuestion)
+{
+	Arrive([](Player& p) { p.addDrug(kWeed, 10); });
+	ASSERT_TRUE(bot.Press("Bronx", "10"));
+	ASSERT_TRUE(bot.Type("Sell", "5"));
+	MoveOn();
+	ASSERT_TRUE(bot.Press("Ghetto", "20"));
+	ASSERT_TRUE(bot.WaitForWindow("Buy"));
+	ASSERT_TRUE(bot.Press("Sell", "Ok"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Sell"));
+	MainLabels labels = Labels("Ghetto");
+	EXPECT_EQ(labels.quantities[kWeed], "10");
+	EXPECT_EQ(labels.quantities[kLudes], "0");
+	EXPECT_EQ(labels.values[0], "$2000");
+	ASSERT_TRUE(bot.Type("Buy", "3"));
+	ASSERT_TRUE(bot.Press("Buy", "Ok"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
+	labels = Labels("Ghetto");
+	EXPECT_EQ(labels.quantities[kLudes], "3");
+	EXPECT_EQ(labels.values[0], "$1940");
+}
+
 // Enter and Escape answer for the two buttons; the trade follows the answer.
 TEST_F(TradingTest, KeysAnswerTheQuestion)
 {

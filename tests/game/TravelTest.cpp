@@ -10,6 +10,7 @@
 #include "LocationWindow.h"
 #include "Looper.h"
 #include "Player.h"
+#include "SkelvaneApplication.h"
 
 namespace {
 
@@ -60,6 +61,22 @@ TEST(TravelTest, EveryPriceLiesInItsRangeAndOneToThreeAreOff)
 }
 
 // The draw reseeds with the time, so two moves in the same second agree exactly.
+// "Jet" and a location press in flight at once take the two windows' locks; they must not
+// wait on each other.
+TEST(TravelTest, JetAndAMoveInFlightTogetherDoNotDeadlock)
+{
+	GameSession game;
+	ASSERT_TRUE(game.Travel("Bronx"));
+	const BMessenger travel = game.App()->SelectionWindowMessenger();
+	const BMessenger main = game.MainWindow();
+	for (int i = 0; i < 300; i++) {
+		ASSERT_EQ(main.SendMessage(uint32(10002)), B_OK);
+		ASSERT_EQ(travel.SendMessage(uint32(1000)), B_OK);
+	}
+	ASSERT_TRUE(game.Robot().WaitIdle());
+	EXPECT_TRUE(game.Robot().IsVisible("Bronx") != game.Robot().IsVisible("Jet"));
+}
+
 TEST(TravelTest, TwoDrawsInTheSameSecondGiveTheSamePrices)
 {
 	GameSession game;
