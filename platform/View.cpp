@@ -10,8 +10,7 @@ namespace {
 
 display::Geometry ToGeometry(BRect frame)
 {
-	return display::Geometry{int(frame.left), int(frame.top), frame.IntegerWidth() + 1,
-	                         frame.IntegerHeight() + 1};
+	return display::FrameToPixels(frame.left, frame.top, frame.right, frame.bottom);
 }
 
 } // namespace

@@ -15,8 +15,7 @@ constexpr uint32 kMsgInvoke = FourCC('_', 'I', 'N', 'V');
 
 display::Geometry ToGeometry(BRect frame)
 {
-	return display::Geometry{int(frame.left), int(frame.top), frame.IntegerWidth() + 1,
-	                         frame.IntegerHeight() + 1};
+	return display::FrameToPixels(frame.left, frame.top, frame.right, frame.bottom);
 }
 
 // The root of a window's views: the window's content area itself, with no widget of its own.

@@ -215,7 +215,11 @@ QWidget* MakeWidget(QWidget* parent, const ViewSpec& spec)
 	case ViewKind::String: {
 		auto* label = new QLabel(QString::fromStdString(spec.text), parent);
 		label->setTextFormat(Qt::PlainText);
-		label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+		// A view one line high shows its line from its top edge: frames that share an edge
+		// overlap by a row, and the view below would cover the descenders.
+		const bool oneLine =
+		    spec.geometry.height <= int(std::ceil(QFontMetricsF(PlainFont()).height())) + 1;
+		label->setAlignment(Qt::AlignLeft | (oneLine ? Qt::AlignTop : Qt::AlignVCenter));
 		label->setAccessibleName(label->text());
 		// A label only shows text; clicks go to whatever lies below it, as on the original.
 		label->setAttribute(Qt::WA_TransparentForMouseEvents);

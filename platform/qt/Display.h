@@ -23,6 +23,15 @@ struct Geometry {
 	}
 };
 
+// The pixels a frame covers: its edges rounded to whole pixels, both of them included.
+inline Geometry FrameToPixels(float left, float top, float right, float bottom)
+{
+	const auto round = [](float v) { return int(v < 0 ? v - 0.5f : v + 0.5f); };
+	const int x = round(left);
+	const int y = round(top);
+	return Geometry{x, y, round(right) - x + 1, round(bottom) - y + 1};
+}
+
 enum class ViewKind { Plain, String, Text, Button, MenuBar };
 
 struct ViewSpec {

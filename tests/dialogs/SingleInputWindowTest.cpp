@@ -2,6 +2,7 @@
 // its views and the layout it measures from the plain font.
 #include "SingleInputWindow.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,8 +104,11 @@ std::ostream& operator<<(std::ostream& out, const Pixels& p)
 
 Pixels PixelsOf(BRect frame)
 {
-	return Pixels{int(frame.left), int(frame.top), frame.IntegerWidth() + 1,
-	              frame.IntegerHeight() + 1};
+	// Fractional edges (the font's height is one) land on the nearest pixel; both edges count.
+	const int left = int(std::lround(frame.left));
+	const int top = int(std::lround(frame.top));
+	return Pixels{left, top, int(std::lround(frame.right)) - left + 1,
+	              int(std::lround(frame.bottom)) - top + 1};
 }
 
 Pixels PixelsOf(const robot::ViewInfo& view)
@@ -474,8 +478,8 @@ TEST_P(SingleInputLayoutTest, SizesItselfFromThePlainFont)
 	robot::WindowInfo info;
 	ASSERT_TRUE(fRobot.FindWindow("Buy", &info));
 	EXPECT_TRUE(info.visible);
-	EXPECT_EQ(info.width, frame.IntegerWidth() + 1);
-	EXPECT_EQ(info.height, frame.IntegerHeight() + 1);
+	EXPECT_EQ(info.width, PixelsOf(frame).width);
+	EXPECT_EQ(info.height, PixelsOf(frame).height);
 	if (!row.widens) {
 		EXPECT_EQ(info.width, 301);
 	}
