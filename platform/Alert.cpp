@@ -37,6 +37,11 @@ BAlert::~BAlert() = default;
 
 int32 BAlert::Go()
 {
+	// Nothing could ever answer an alert without buttons.
+	if (fLabels.empty()) {
+		delete this;
+		return -1;
+	}
 	auto answer = std::make_shared<Answer>();
 	// A thread waiting for the player is not busy; it is again from the press on, so that
 	// nobody watching sees a quiet moment between the press and the asker going on.

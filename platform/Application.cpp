@@ -1,6 +1,7 @@
 // The application looper.
 #include "Application.h"
 
+#include "Activity.h"
 #include "LooperPort.h"
 #include "Window.h"
 #include "qt/Display.h"
@@ -43,6 +44,7 @@ thread_id BApplication::Run()
 		port->WaitFinished();
 		return thread;
 	}
+	kit::Activity::Begin();
 	port->MarkStarted(std::this_thread::get_id());
 	const thread_id thread = Thread();
 	BLooper::Loop();
@@ -75,7 +77,12 @@ void BApplication::AboutRequested() {}
 
 int32 BApplication::CountWindows() const
 {
-	return kit::LooperRegistry::Count() - 1;
+	int32 windows = 0;
+	for (int32 id : kit::LooperRegistry::Ids()) {
+		auto port = kit::LooperRegistry::Find(id);
+		windows += port != nullptr && port->isWindow ? 1 : 0;
+	}
+	return windows;
 }
 
 void BApplication::LoopStarted()
@@ -84,19 +91,25 @@ void BApplication::LoopStarted()
 }
 
 // The application takes every other looper with it, so Run() returns to an empty process.
+// Its own queue and lock close first: a window that sends to the application or locks it is
+// answered at once instead of waiting for ever on a loop that is over.
 void BApplication::LoopEnded()
 {
+	auto port = Port();
+	for (kit::Envelope& dropped : port->Close()) {
+		dropped.message.reset();
+		kit::Activity::End();
+	}
+	kit::LooperRegistry::Remove(port->id);
+	port->lock.Close();
 	display::CloseAllAlerts(true);
-	for (int32 id : kit::LooperRegistry::Ids()) {
-		if (id == Id())
-			continue;
-		auto port = kit::LooperRegistry::Find(id);
-		if (port == nullptr || !port->lock.Lock())
-			continue;
-		BLooper* looper = kit::LooperRegistry::LooperFor(id);
-		if (looper != nullptr)
-			looper->Quit();
-		else
-			port->lock.Unlock();
+	// A window opened while the others close goes in the next round.
+	constexpr int kRounds = 100;
+	for (int round = 0; round < kRounds; round++) {
+		const std::vector<int32> ids = kit::LooperRegistry::Ids();
+		if (ids.empty())
+			break;
+		for (int32 id : ids)
+			BLooper::QuitLooper(id);
 	}
 }

@@ -49,6 +49,14 @@ void BButton::AttachedToWindow()
 		Window()->SetDefaultButton(this);
 }
 
+// A click still queued for a button that left its window must not reach it.
+void BButton::DetachedFromWindow()
+{
+	Window()->UnregisterInvoker(this);
+	if (Window()->DefaultButton() == this)
+		Window()->SetDefaultButton(nullptr);
+}
+
 // Width and height in the frame convention: one less than the pixels covered.
 void BButton::GetPreferredSize(float* width, float* height)
 {

@@ -23,6 +23,7 @@ public:
 	bool IsCancel() const { return fIsCancel; }
 
 	void AttachedToWindow() override;
+	void DetachedFromWindow() override;
 	void GetPreferredSize(float* width, float* height) override;
 
 protected:

@@ -37,6 +37,24 @@ BLooper::BLooper(const char* name) : BHandler(name), fPort(kit::LooperRegistry::
 	tLastCreated = fPort->id;
 }
 
+void BLooper::QuitLooper(int32 id)
+{
+	std::shared_ptr<kit::LooperPort> port = kit::LooperRegistry::Find(id);
+	if (port == nullptr)
+		return;
+	if (port->IsStarted()) {
+		if (port->Push(std::make_unique<BMessage>(kMsgQuitNow), -1))
+			port->WaitFinished();
+		return;
+	}
+	if (!port->lock.Lock())
+		return;
+	if (BLooper* looper = kit::LooperRegistry::LooperFor(id))
+		looper->Quit();
+	else
+		port->lock.Unlock();
+}
+
 BMessenger BLooper::LastCreatedOnThisThread()
 {
 	return BMessenger::ForIds(tLastCreated, -1);
@@ -46,8 +64,13 @@ BLooper::~BLooper()
 {
 	for (BHandler* handler : fHandlers)
 		handler->SetLooper(nullptr);
-	// A looper deleted without its loop ever running leaves the registry here.
+	// A looper deleted without its loop ever running leaves the registry here, and what was
+	// posted to it is dropped (a waiting sender hears B_NO_REPLY).
 	kit::LooperRegistry::Remove(fPort->id);
+	for (kit::Envelope& dropped : fPort->Close()) {
+		dropped.message.reset();
+		kit::Activity::End();
+	}
 	fPort->lock.Close();
 }
 
@@ -55,6 +78,8 @@ thread_id BLooper::Run()
 {
 	if (fPort->IsStarted())
 		return B_ERROR;
+	// Busy from here until the loop has started: nobody watching sees the gap.
+	kit::Activity::Begin();
 	std::thread thread(ThreadMain, fPort);
 	fPort->MarkStarted(thread.get_id());
 	thread.detach();
@@ -72,16 +97,22 @@ void BLooper::ThreadMain(std::shared_ptr<kit::LooperPort> port)
 	port->MarkFinished();
 }
 
-// Take the next message, lock, dispatch, unlock, repeat; the last message tears down.
+// Take the next message, lock, dispatch, unlock, repeat; the last message tears down. The
+// caller has counted the start as work (Activity::Begin).
 void BLooper::Loop()
 {
 	std::shared_ptr<kit::LooperPort> port = fPort;
 	tCurrentLooper = port->id;
-	kit::Activity::Begin();
 	port->lock.Lock();
 	tDispatchDepth++;
 	LoopStarted();
 	tDispatchDepth--;
+	if (fQuitting) {
+		TearDown();
+		tCurrentLooper = -1;
+		kit::Activity::End();
+		return;
+	}
 	port->lock.Unlock();
 	kit::Activity::End();
 	while (true) {
@@ -99,6 +130,7 @@ void BLooper::Loop()
 		envelope.message.reset();
 		if (fQuitting) {
 			TearDown();
+			tCurrentLooper = -1;
 			kit::Activity::End();
 			return;
 		}
@@ -144,8 +176,10 @@ void BLooper::QuitFromOtherThread()
 {
 	std::shared_ptr<kit::LooperPort> port = fPort;
 	port->lock.UnlockAll();
-	port->Push(std::make_unique<BMessage>(kMsgQuitNow), -1);
-	port->WaitFinished();
+	// A looper that takes no more messages is already on its way out, perhaps waiting for
+	// the caller: waiting for it in turn could never end.
+	if (port->Push(std::make_unique<BMessage>(kMsgQuitNow), -1))
+		port->WaitFinished();
 }
 
 bool BLooper::QuitRequested()

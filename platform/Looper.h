@@ -56,6 +56,8 @@ public:
 	// original kit: a window that shows itself from its constructor may be answered and gone
 	// before the creator could take a messenger from its pointer.
 	static BMessenger LastCreatedOnThisThread();
+	// Ends the looper with this id without asking QuitRequested, and waits until it is gone.
+	static void QuitLooper(int32 id);
 
 	// Kit internals.
 	std::shared_ptr<kit::LooperPort> Port() const { return fPort; }

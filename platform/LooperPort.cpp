@@ -17,7 +17,7 @@ bool LooperPort::Push(std::unique_ptr<BMessage> message, int32 handlerToken)
 		Activity::Begin();
 		fQueue.push_back(Envelope{std::move(message), handlerToken});
 	}
-	fCondition.notify_one();
+	fCondition.notify_all();
 	return true;
 }
 
@@ -101,67 +101,84 @@ struct Entry {
 	BLooper* looper;
 };
 
-std::mutex sRegistryMutex;
-std::unordered_map<int32, Entry> sById;
-std::unordered_map<const BLooper*, int32> sByLooper;
-int32 sNextId = 1;
+// Detached looper threads may still leave the registry while the process exits, so it is
+// made once and never destroyed.
+struct Registry {
+	std::mutex mutex;
+	std::unordered_map<int32, Entry> byId;
+	std::unordered_map<const BLooper*, int32> byLooper;
+	int32 nextId = 1;
+};
+
+Registry& Shared()
+{
+	static Registry* registry = new Registry;
+	return *registry;
+}
 
 } // namespace
 
 std::shared_ptr<LooperPort> LooperRegistry::Add(BLooper* looper)
 {
-	std::lock_guard lock(sRegistryMutex);
-	const int32 id = sNextId++;
+	Registry& r = Shared();
+	std::lock_guard lock(r.mutex);
+	const int32 id = r.nextId++;
 	auto port = std::make_shared<LooperPort>(id);
-	sById.emplace(id, Entry{port, looper});
-	sByLooper[looper] = id;
+	r.byId.emplace(id, Entry{port, looper});
+	r.byLooper[looper] = id;
 	return port;
 }
 
 void LooperRegistry::Remove(int32 id)
 {
-	std::lock_guard lock(sRegistryMutex);
-	auto it = sById.find(id);
-	if (it == sById.end())
+	Registry& r = Shared();
+	std::lock_guard lock(r.mutex);
+	auto it = r.byId.find(id);
+	if (it == r.byId.end())
 		return;
-	auto byLooper = sByLooper.find(it->second.looper);
-	if (byLooper != sByLooper.end() && byLooper->second == id)
-		sByLooper.erase(byLooper);
-	sById.erase(it);
+	auto byLooper = r.byLooper.find(it->second.looper);
+	if (byLooper != r.byLooper.end() && byLooper->second == id)
+		r.byLooper.erase(byLooper);
+	r.byId.erase(it);
 }
 
 std::shared_ptr<LooperPort> LooperRegistry::Find(int32 id)
 {
-	std::lock_guard lock(sRegistryMutex);
-	auto it = sById.find(id);
-	return it == sById.end() ? nullptr : it->second.port;
+	Registry& r = Shared();
+	std::lock_guard lock(r.mutex);
+	auto it = r.byId.find(id);
+	return it == r.byId.end() ? nullptr : it->second.port;
 }
 
 std::shared_ptr<LooperPort> LooperRegistry::Find(const BLooper* looper)
 {
-	std::lock_guard lock(sRegistryMutex);
-	auto it = sByLooper.find(looper);
-	return it == sByLooper.end() ? nullptr : sById.at(it->second).port;
+	Registry& r = Shared();
+	std::lock_guard lock(r.mutex);
+	auto it = r.byLooper.find(looper);
+	return it == r.byLooper.end() ? nullptr : r.byId.at(it->second).port;
 }
 
 BLooper* LooperRegistry::LooperFor(int32 id)
 {
-	std::lock_guard lock(sRegistryMutex);
-	auto it = sById.find(id);
-	return it == sById.end() ? nullptr : it->second.looper;
+	Registry& r = Shared();
+	std::lock_guard lock(r.mutex);
+	auto it = r.byId.find(id);
+	return it == r.byId.end() ? nullptr : it->second.looper;
 }
 
 int32 LooperRegistry::Count()
 {
-	std::lock_guard lock(sRegistryMutex);
-	return int32(sById.size());
+	Registry& r = Shared();
+	std::lock_guard lock(r.mutex);
+	return int32(r.byId.size());
 }
 
 std::vector<int32> LooperRegistry::Ids()
 {
-	std::lock_guard lock(sRegistryMutex);
+	Registry& r = Shared();
+	std::lock_guard lock(r.mutex);
 	std::vector<int32> ids;
-	for (const auto& [id, entry] : sById)
+	for (const auto& [id, entry] : r.byId)
 		ids.push_back(id);
 	return ids;
 }

@@ -1,6 +1,7 @@
 // What outlives a looper object: its queue, its lock, its thread's state and its registry entry.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -42,6 +43,7 @@ struct LooperPort {
 
 	const int32 id;
 	RecursiveLock lock;
+	std::atomic<bool> isWindow{false};
 
 private:
 	std::mutex fMutex;

@@ -69,14 +69,19 @@ BMessage::~BMessage()
 		fReplyChannel->Abandon();
 }
 
-// A copy is a new message: it carries the fields, not the reply bookkeeping.
+// A copy is a new message: it carries the fields, not the reply bookkeeping. The fields are
+// copied aside first, since the source may be nested in this very message.
 void BMessage::CopyFrom(const BMessage& other)
 {
-	fFields.clear();
-	fFields.reserve(other.fFields.size());
+	std::vector<std::unique_ptr<Field>> fields;
+	fields.reserve(other.fFields.size());
 	for (const auto& field : other.fFields)
-		fFields.push_back(std::make_unique<Field>(*field));
+		fields.push_back(std::make_unique<Field>(*field));
+	fFields = std::move(fields);
 	Reindex();
+	// Whoever waits for an answer to what this message was hears that none will come.
+	if (fReplyChannel != nullptr && !fReplied)
+		fReplyChannel->Abandon();
 	fReplyChannel.reset();
 	fReplyLooper = -1;
 	fReplyToken = -1;
@@ -276,10 +281,12 @@ status_t BMessage::AddMessage(const char* name, const BMessage* message)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
+	// Copied before the field grows: the message may be this one.
+	auto copy = std::make_unique<BMessage>(*message);
 	status_t status;
 	Value& slot = Append(name, B_MESSAGE_TYPE, &status);
 	if (status == B_OK)
-		slot.data = std::make_unique<BMessage>(*message);
+		slot.data = std::move(copy);
 	return status;
 }
 

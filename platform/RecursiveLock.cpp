@@ -1,6 +1,8 @@
 // The looper lock.
 #include "RecursiveLock.h"
 
+#include "qt/Display.h"
+
 namespace kit {
 
 bool RecursiveLock::Lock()
@@ -11,7 +13,22 @@ bool RecursiveLock::Lock()
 		fCount++;
 		return true;
 	}
-	fCondition.wait(lock, [&] { return fCount == 0 || fClosed; });
+	const bool onDisplay = display::IsDisplayThread();
+	while (fCount > 0 && !fClosed) {
+		if (!onDisplay) {
+			fCondition.wait(lock);
+			continue;
+		}
+		// The display never blocks on a looper: the holder may be waiting on the display.
+		fDisplayWaiting = true;
+		lock.unlock();
+		display::RunUntil([this] {
+			std::lock_guard check(fMutex);
+			return fCount == 0 || fClosed;
+		});
+		lock.lock();
+		fDisplayWaiting = false;
+	}
 	if (fClosed)
 		return false;
 	fOwner = self;
@@ -27,6 +44,8 @@ void RecursiveLock::Unlock()
 	if (--fCount == 0) {
 		fOwner = std::thread::id();
 		fCondition.notify_all();
+		if (fDisplayWaiting)
+			display::Wake();
 	}
 }
 
@@ -39,6 +58,8 @@ int32 RecursiveLock::UnlockAll()
 	fCount = 0;
 	fOwner = std::thread::id();
 	fCondition.notify_all();
+	if (fDisplayWaiting)
+		display::Wake();
 	return count;
 }
 
@@ -59,6 +80,8 @@ void RecursiveLock::Close()
 	std::lock_guard lock(fMutex);
 	fClosed = true;
 	fCondition.notify_all();
+	if (fDisplayWaiting)
+		display::Wake();
 }
 
 } // namespace kit

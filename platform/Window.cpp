@@ -34,6 +34,7 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
     : BLooper(title), fTopView(nullptr), fType(type), fFlags(flags), fTitle(title ? title : ""),
       fFrame(frame)
 {
+	Port()->isWindow = true;
 	CreateDisplayWindow(fTitle);
 	fTopView = new TopView(Bounds(), this);
 }
@@ -121,11 +122,13 @@ void BWindow::SetTitle(const char* title)
 	display::SetWindowTitle(fHandle, fTitle);
 }
 
+// Each thread gets its own copy, valid until its next call.
 const char* BWindow::Title() const
 {
+	thread_local std::string copy;
 	std::lock_guard lock(fStateMutex);
-	fTitleCopy = fTitle;
-	return fTitleCopy.c_str();
+	copy = fTitle;
+	return copy.c_str();
 }
 
 BRect BWindow::Frame() const

@@ -64,7 +64,6 @@ private:
 	uint32 fFlags;
 	mutable std::mutex fStateMutex; // title and frame are read from other threads
 	std::string fTitle;
-	mutable std::string fTitleCopy;
 	BRect fFrame;
 	int32 fShowLevel = 1;
 	BButton* fDefaultButton = nullptr;

@@ -137,15 +137,11 @@ WindowInfo DescribeWindow(QWidget* window)
 	return info;
 }
 
+// Of several open alerts only the newest takes input, as a player sees it.
 KitAlert* NewestAlert()
 {
-	KitAlert* newest = nullptr;
-	for (QWidget* widget : QApplication::topLevelWidgets()) {
-		auto* alert = dynamic_cast<KitAlert*>(widget);
-		if (alert != nullptr && alert->isVisible())
-			newest = alert;
-	}
-	return newest;
+	KitAlert* newest = KitAlert::Newest();
+	return newest != nullptr && newest->isVisible() ? newest : nullptr;
 }
 
 AlertInfo DescribeAlert(KitAlert* alert)
@@ -429,6 +425,7 @@ bool Robot::Answer(const std::string& label, AlertInfo* info)
 {
 	AlertInfo seen;
 	bool clicked = false;
+	QPointer<KitAlert> answered;
 	const bool found = Eventually(
 	    [&] {
 		    KitAlert* alert = NewestAlert();
@@ -437,6 +434,7 @@ bool Robot::Answer(const std::string& label, AlertInfo* info)
 		    seen = DescribeAlert(alert);
 		    for (QPushButton* button : alert->findChildren<QPushButton*>())
 			    if (button->text() == QString::fromStdString(label)) {
+				    answered = alert;
 				    clicked = Click(button);
 				    return true;
 			    }
@@ -448,7 +446,12 @@ bool Robot::Answer(const std::string& label, AlertInfo* info)
 	if (found && !clicked)
 		ADD_FAILURE() << "robot: the alert \"" << seen.title << "\" (\"" << seen.text
 		              << "\") has no button \"" << label << "\"";
-	return found && clicked && WaitIdle();
+	if (!found || !clicked)
+		return false;
+	// The press counts once the alert has gone.
+	return Eventually([&] { return answered.isNull() || !answered->isVisible(); },
+	                  "the alert \"" + seen.title + "\" to close after \"" + label + "\"")
+	       && WaitIdle();
 }
 
 bool Robot::AnswerByKey(const std::string& keyName, AlertInfo* info)

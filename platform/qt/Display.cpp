@@ -53,7 +53,9 @@ struct Request {
 class Waker {
 public:
 	Waker();
-	~Waker();
+	// The notifier lives with the application object; the descriptor for ever.
+	void Attach();
+	void Detach();
 	void Signal();
 
 private:
@@ -65,7 +67,6 @@ private:
 
 struct State {
 	std::unique_ptr<QApplication> application;
-	std::unique_ptr<Waker> waker;
 	std::unordered_map<Handle, QPointer<QWidget>> widgets;
 	std::unordered_map<Handle, QPointer<QMenu>> menus;
 	std::unordered_map<Handle, QPointer<KitWindow>> windows;
@@ -81,9 +82,20 @@ std::deque<Request*> sQueue;
 std::atomic<bool> sWakePending{false};
 // A wait nested inside the display's handling (an alert asked on this thread) cannot count on
 // Qt delivering the wake-up descriptor again while its handler runs, so it listens here too.
-std::mutex sNestedMutex;
-std::condition_variable sNestedWake;
-bool sNestedWoken = false;
+struct NestedWake {
+	std::mutex mutex;
+	std::condition_variable condition;
+	bool woken = false;
+};
+
+// Looper threads may still wake the display while the process exits (they are detached), so
+// what they touch is made once and never destroyed.
+NestedWake& Nested()
+{
+	static NestedWake* nested = new NestedWake;
+	return *nested;
+}
+Waker* sWaker = nullptr;
 int sRunDepth = 0;
 constexpr auto kNestedPoll = std::chrono::milliseconds(5);
 
@@ -120,16 +132,17 @@ void Drain()
 	}
 }
 
-Waker::Waker() : fFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+Waker::Waker() : fFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+void Waker::Attach()
 {
 	fNotifier = std::make_unique<QSocketNotifier>(qintptr(fFd), QSocketNotifier::Read);
 	QObject::connect(fNotifier.get(), &QSocketNotifier::activated, [this] { Drained(); });
 }
 
-Waker::~Waker()
+void Waker::Detach()
 {
 	fNotifier.reset();
-	::close(fFd);
 }
 
 void Waker::Signal()
@@ -167,7 +180,7 @@ KitWindow* WindowFor(Handle handle)
 
 QRect ToRect(Geometry g)
 {
-	return QRect(g.x, g.y, std::max(g.width, 0), std::max(g.height, 0));
+	return QRect(g.x, g.y, std::max(g.width, 1), std::max(g.height, 1));
 }
 
 QFont PlainFont()
@@ -262,7 +275,9 @@ bool Initialize()
 	palette.setColor(QPalette::Window, QColor(kGrey, kGrey, kGrey));
 	QApplication::setPalette(palette);
 	QApplication::setQuitOnLastWindowClosed(false);
-	sState->waker = std::make_unique<Waker>();
+	if (sWaker == nullptr)
+		sWaker = new Waker;
+	sWaker->Attach();
 	sReady = true;
 	return true;
 }
@@ -288,6 +303,7 @@ void Shutdown()
 	sReady = false;
 	Drain();
 	QApplication::processEvents();
+	sWaker->Detach();
 	delete sState;
 	sState = nullptr;
 }
@@ -327,9 +343,10 @@ void RunUntil(const std::function<bool()>& done)
 			continue;
 		}
 		QCoreApplication::processEvents(QEventLoop::AllEvents);
-		std::unique_lock lock(sNestedMutex);
-		sNestedWake.wait_for(lock, kNestedPoll, [] { return sNestedWoken; });
-		sNestedWoken = false;
+		NestedWake& nested = Nested();
+		std::unique_lock lock(nested.mutex);
+		nested.condition.wait_for(lock, kNestedPoll, [&] { return nested.woken; });
+		nested.woken = false;
 	}
 	Drain();
 	sDraining = wasDraining;
@@ -341,13 +358,14 @@ void Wake()
 	if (!sReady)
 		return;
 	{
-		std::lock_guard lock(sNestedMutex);
-		sNestedWoken = true;
-		sNestedWake.notify_all();
+		NestedWake& nested = Nested();
+		std::lock_guard lock(nested.mutex);
+		nested.woken = true;
+		nested.condition.notify_all();
 	}
 	if (sWakePending.exchange(true))
 		return;
-	sState->waker->Signal();
+	sWaker->Signal();
 }
 
 Handle CreateWindow(const std::string& title, Geometry content, int32, uint32 flags, InputSink sink)
@@ -359,8 +377,9 @@ Handle CreateWindow(const std::string& title, Geometry content, int32, uint32 fl
 		window->setWindowTitle(QString::fromStdString(title));
 		window->setAccessibleName(window->windowTitle());
 		window->setGeometry(ToRect(content));
+		window->setProperty("kitFixedSize", bool(flags & B_NOT_RESIZABLE));
 		if (flags & B_NOT_RESIZABLE)
-			window->setFixedSize(content.width, content.height);
+			window->setFixedSize(std::max(content.width, 1), std::max(content.height, 1));
 		SetBackground(window, QColor(kGrey, kGrey, kGrey));
 		handle = Remember(window);
 		sState->windows[handle] = window;
@@ -425,7 +444,8 @@ void SetWindowGeometry(Handle window, Geometry content)
 			widget->setMinimumSize(0, 0);
 			widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 			widget->setGeometry(ToRect(content));
-			widget->setFixedSize(content.width, content.height);
+			if (widget->property("kitFixedSize").toBool())
+				widget->setFixedSize(std::max(content.width, 1), std::max(content.height, 1));
 		}
 	});
 }

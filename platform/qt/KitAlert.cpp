@@ -125,6 +125,11 @@ bool KitAlert::AnyOpen()
 	return !sOpen.empty();
 }
 
+KitAlert* KitAlert::Newest()
+{
+	return sOpen.empty() ? nullptr : sOpen.back();
+}
+
 int32 KitAlert::CountOpen()
 {
 	return int32(sOpen.size());

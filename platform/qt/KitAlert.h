@@ -15,6 +15,8 @@ public:
 	// Answers once; later presses and closes do nothing.
 	void Answer(int32 index);
 	static bool AnyOpen();
+	// The alert shown last of those still open: the one that takes input.
+	static KitAlert* Newest();
 	static int32 CountOpen();
 	static void AnswerAll(int32 index);
 

@@ -6,10 +6,12 @@
 
 #include "KitAlert.h"
 
-KitWindow::KitWindow(display::InputSink sink, uint32 flags) : fSink(std::move(sink))
+KitWindow::KitWindow(display::InputSink sink, uint32 flags)
+    : fSink(std::move(sink)), fClosable(!(flags & B_NOT_CLOSABLE))
 {
-	Qt::WindowFlags qtFlags =
-	    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+	Qt::WindowFlags qtFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+	if (!(flags & B_NOT_CLOSABLE))
+		qtFlags |= Qt::WindowCloseButtonHint;
 	if (!(flags & B_NOT_MINIMIZABLE))
 		qtFlags |= Qt::WindowMinimizeButtonHint;
 	if (!(flags & B_NOT_ZOOMABLE) && !(flags & B_NOT_RESIZABLE))
@@ -44,7 +46,8 @@ void KitWindow::closeEvent(QCloseEvent* event)
 {
 	// The kit decides: the close box only asks the window to quit.
 	event->ignore();
-	Report(display::Input::CloseRequested, 0);
+	if (fClosable)
+		Report(display::Input::CloseRequested, 0);
 }
 
 void KitWindow::keyPressEvent(QKeyEvent* event)

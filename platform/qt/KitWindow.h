@@ -23,6 +23,7 @@ protected:
 
 private:
 	display::InputSink fSink;
+	bool fClosable;
 	QPointer<QPushButton> fDefault;
 	QPointer<QPushButton> fCancel;
 };
