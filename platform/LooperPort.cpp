@@ -10,13 +10,13 @@ namespace kit {
 
 bool LooperPort::Push(std::unique_ptr<BMessage> message, int32 handlerToken)
 {
-	{
-		std::lock_guard lock(fMutex);
-		if (!fAccepting)
-			return false;
-		Activity::Begin();
-		fQueue.push_back(Envelope{std::move(message), handlerToken});
-	}
+	// Notified under the lock: once the looper takes the message it may end and take this
+	// port with it, and the poster must be done with it by then.
+	std::lock_guard lock(fMutex);
+	if (!fAccepting)
+		return false;
+	Activity::Begin();
+	fQueue.push_back(Envelope{std::move(message), handlerToken});
 	fCondition.notify_all();
 	return true;
 }
@@ -55,8 +55,9 @@ void LooperPort::MarkFinished()
 	{
 		std::lock_guard lock(fMutex);
 		fFinished = true;
+		fCondition.notify_all();
 	}
-	fCondition.notify_all();
+	// The display's wake-up outlives everything, so it may come after the waiter has gone.
 	display::Wake();
 }
 

@@ -55,6 +55,11 @@ bool BView::RemoveChild(BView* child)
 	return true;
 }
 
+bool BView::RemoveSelf()
+{
+	return fParent != nullptr && fParent->RemoveChild(this);
+}
+
 BView* BView::ChildAt(int32 index) const
 {
 	if (index < 0 || size_t(index) >= fChildren.size())

@@ -23,6 +23,7 @@ public:
 
 	void AddChild(BView* child, BView* before = nullptr);
 	bool RemoveChild(BView* child);
+	bool RemoveSelf();
 	int32 CountChildren() const { return int32(fChildren.size()); }
 	BView* ChildAt(int32 index) const;
 	BView* FindView(const char* name) const;

@@ -285,7 +285,7 @@ int Robot::CountWindows(const std::string& title)
 	});
 }
 
-bool Robot::Press(const std::string& title, const std::string& labelOrName)
+bool Robot::PressNoWait(const std::string& title, const std::string& labelOrName)
 {
 	if (!WaitForWindow(title))
 		return false;
@@ -300,7 +300,12 @@ bool Robot::Press(const std::string& title, const std::string& labelOrName)
 		    return true;
 	    },
 	    "a button \"" + labelOrName + "\" in \"" + title + "\"");
-	return found && pressed && WaitIdle();
+	return found && pressed;
+}
+
+bool Robot::Press(const std::string& title, const std::string& labelOrName)
+{
+	return PressNoWait(title, labelOrName) && WaitIdle();
 }
 
 bool Robot::Type(const std::string& title, const std::string& text, const std::string& viewName)

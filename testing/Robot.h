@@ -60,6 +60,8 @@ public:
 
 	// Presses a button of the window by its label, or else by its view name: a real click.
 	bool Press(const std::string& title, const std::string& labelOrName);
+	// The same press, without waiting for its handling: for a window that is busy.
+	bool PressNoWait(const std::string& title, const std::string& labelOrName);
 	// Types into the focused text view of the window (or the one with the view name). "\n"
 	// is typed as Shift+Enter, a line break.
 	bool Type(const std::string& title, const std::string& text, const std::string& viewName = "");

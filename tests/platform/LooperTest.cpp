@@ -248,3 +248,31 @@ TEST(LooperTest, TheLastLooperMadeOnAThreadCanBeAddressedWithoutItsPointer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LooperTest, AssigningOverAMessageThatAwaitsAnAnswerTellsTheSenderNoneComes)
+{
+	class Overwriter : public BLooper {
+	public:
+		void MessageReceived(BMessage* message) override { *message = BMessage(1); }
+	};
+	auto* looper = new Overwriter();
+	looper->Run();
+	BMessage question(FourCC('a', 's', 'k', '?'));
+	BMessage reply;
+	ASSERT_EQ(BMessenger(looper).SendMessage(&question, &reply), B_OK);
+	EXPECT_EQ(reply.what, B_NO_REPLY);
+	QuitAndWait(looper);
+}
+
+TEST(LooperTest, ALooperQuitBeforeItRanLeavesNothingBusy)
+{
+	auto* looper = new Recorder();
+	BMessage message = Record(0, 0);
+	ASSERT_EQ(looper->PostMessage(&message), B_OK);
+	QuitAndWait(looper);
+	EXPECT_TRUE(robot::ExpectNothingLeft(std::chrono::seconds(5)));
+}
+
+}  // namespace

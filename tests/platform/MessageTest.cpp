@@ -183,3 +183,25 @@ TEST(MessageTest, LookupByIndexStaysFastWithManyFields)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MessageTest, AMessageNestedInItselfOrFilledFromItselfStaysWhole)
+{
+	BMessage message(3);
+	message.AddInt32("n", 7);
+	ASSERT_EQ(message.AddMessage("self", &message), B_OK);
+	BMessage nested;
+	ASSERT_EQ(message.FindMessage("self", &nested), B_OK);
+	int32 n = 0;
+	EXPECT_EQ(nested.FindInt32("n", &n), B_OK);
+	EXPECT_EQ(n, 7);
+	EXPECT_FALSE(nested.HasField("self")) << "the copy was taken before the field was added";
+
+	ASSERT_EQ(message.FindMessage("self", &message), B_OK);
+	EXPECT_EQ(message.what, 3u);
+	EXPECT_EQ(message.FindInt32("n", &n), B_OK);
+	EXPECT_FALSE(message.HasField("self"));
+}
+
+}  // namespace

@@ -309,3 +309,80 @@ TEST_F(WindowTest, AQuitWindowTakesItsWidgetWithItAndItsMessengerFailsQuietly)
 }
 
 } // namespace
+
+namespace {
+
+constexpr uint32 kMsgBusy = 5101;
+constexpr uint32 kMsgRemove = 5102;
+
+// A window whose button is taken away while a press of it is still queued.
+class RemovingWindow : public TestWindow {
+public:
+	explicit RemovingWindow(Log* log) : TestWindow(log, "Removing") {}
+	void MessageReceived(BMessage* message) override
+	{
+		switch (message->what) {
+			case kMsgBusy: {
+				// Holds the window until the test has queued its click.
+				std::unique_lock lock(mutex);
+				released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+				break;
+			}
+			case kMsgRemove:
+				one->RemoveSelf();
+				delete one;
+				one = nullptr;
+				break;
+			default:
+				TestWindow::MessageReceived(message);
+		}
+	}
+	std::mutex mutex;
+	std::condition_variable released;
+	bool release = false;
+};
+
+TEST_F(WindowTest, APressQueuedForAButtonThatIsGoneReachesNothing)
+{
+	auto* window = new RemovingWindow(&log);
+	window->Show();
+	ASSERT_TRUE(bot.WaitForWindow("Removing"));
+	window->PostMessage(kMsgBusy);
+	window->PostMessage(kMsgRemove);
+	ASSERT_TRUE(bot.PressNoWait("Removing", "One"));
+	{
+		std::lock_guard lock(window->mutex);
+		window->release = true;
+	}
+	window->released.notify_all();
+	ASSERT_TRUE(bot.WaitIdle());
+	EXPECT_TRUE(log.Codes().empty());
+}
+
+// A window waiting on the application while it quits is answered, not left waiting.
+class WaitingWindow : public TestWindow {
+public:
+	explicit WaitingWindow(Log* log) : TestWindow(log, "Waiting") {}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kMsgBusy) {
+			TestWindow::MessageReceived(message);
+			return;
+		}
+		be_app->PostMessage(B_QUIT_REQUESTED);
+		BMessage question(kMsgToApp);
+		BMessage reply;
+		BMessenger(be_app).SendMessage(&question, &reply);
+	}
+};
+
+TEST_F(WindowTest, AWindowWaitingOnTheApplicationDoesNotHoldUpItsQuitting)
+{
+	auto* window = new WaitingWindow(&log);
+	window->Show();
+	ASSERT_TRUE(bot.WaitForWindow("Waiting"));
+	window->PostMessage(kMsgBusy);
+	EXPECT_TRUE(runner->WaitFinished());
+}
+
+}  // namespace
