@@ -1,0 +1,42 @@
+#!/bin/sh
+# Time to the first visible window: the game against an empty Qt window and an empty kit window,
+# each also with one line of text, under Xvfb with Qt's xcb platform. Figures, not pass or fail.
+#
+#   bench/startup.sh [BUILD_DIR] [RUNS]     (defaults: build/default, 20)
+#
+# Needs the build's app/skelvane and bench/{first_window_probe,empty_qt_window,empty_kit_window},
+# xvfb-run and the fonts the game uses (fonts-dejavu-core).
+set -eu
+
+build=${1:-build/default}
+runs=${2:-20}
+
+# Xvfb on a free display (never a fixed number); the script runs itself again inside it.
+if [ -z "${SKELVANE_STARTUP_INSIDE_XVFB:-}" ]; then
+	exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+		env SKELVANE_STARTUP_INSIDE_XVFB=1 sh "$0" "$@"
+fi
+
+for program in app/skelvane bench/first_window_probe bench/empty_qt_window bench/empty_kit_window; do
+	if [ ! -x "$build/$program" ]; then
+		echo "startup.sh: $build/$program is missing; build with SKELVANE_BENCH=ON first" >&2
+		exit 2
+	fi
+done
+
+# The game reads its settings from here; a fresh folder each time keeps the runs alike and
+# the user's own settings untouched.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT INT TERM
+mkdir -m 700 "$scratch/runtime"
+export XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
+export QT_QPA_PLATFORM=xcb
+
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+"$build/bench/first_window_probe" --runs "$runs" --warmup 1 \
+	"Jet" "$build/app/skelvane" \
+	:: "Empty Qt window" "$build/bench/empty_qt_window" \
+	:: "Empty Qt window" "$build/bench/empty_qt_window" --with-text \
+	:: "Empty kit window" "$build/bench/empty_kit_window" \
+	:: "Empty kit window" "$build/bench/empty_kit_window" --with-text
