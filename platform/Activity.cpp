@@ -1,6 +1,7 @@
 // Work in flight across all loopers.
 #include "Activity.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -9,13 +10,15 @@ namespace kit {
 
 namespace {
 
-// Detached looper threads may still report their last message while the process exits, so
-// the state is never destroyed.
+// Every message counts here twice, so the counts are atomics and the lock is only taken when
+// somebody waits (a test). Detached looper threads may still report their last message while
+// the process exits, so the state is never destroyed.
 struct State {
+	std::atomic<int64> busy{0};
+	std::atomic<uint64> changes{0};
+	std::atomic<int32> waiters{0};
 	std::mutex mutex;
 	std::condition_variable changed;
-	int64 busy = 0;
-	uint64 changes = 0;
 };
 
 State& Shared()
@@ -24,54 +27,62 @@ State& Shared()
 	return *state;
 }
 
+void Changed(State& state)
+{
+	state.changes.fetch_add(1);
+	if (state.waiters.load() > 0) {
+		std::lock_guard lock(state.mutex);
+		state.changed.notify_all();
+	}
+}
+
+template <typename Predicate>
+bool WaitFor(int64 timeoutMicros, Predicate done)
+{
+	State& state = Shared();
+	state.waiters.fetch_add(1);
+	std::unique_lock lock(state.mutex);
+	const bool result =
+	    state.changed.wait_for(lock, std::chrono::microseconds(timeoutMicros), done);
+	lock.unlock();
+	state.waiters.fetch_sub(1);
+	return result;
+}
+
 } // namespace
 
 void Activity::Begin()
 {
 	State& state = Shared();
-	std::lock_guard lock(state.mutex);
-	state.busy++;
-	state.changes++;
-	state.changed.notify_all();
+	state.busy.fetch_add(1);
+	Changed(state);
 }
 
 void Activity::End()
 {
 	State& state = Shared();
-	std::lock_guard lock(state.mutex);
-	state.busy--;
-	state.changes++;
-	state.changed.notify_all();
+	state.busy.fetch_sub(1);
+	Changed(state);
 }
 
 int64 Activity::Busy()
 {
-	State& state = Shared();
-	std::lock_guard lock(state.mutex);
-	return state.busy;
+	return Shared().busy.load();
 }
 
 bool Activity::WaitQuiet(int64 timeoutMicros)
 {
-	State& state = Shared();
-	std::unique_lock lock(state.mutex);
-	return state.changed.wait_for(lock, std::chrono::microseconds(timeoutMicros),
-	                              [&] { return state.busy <= 0; });
+	return WaitFor(timeoutMicros, [] { return Shared().busy.load() <= 0; });
 }
 
 uint64 Activity::Changes()
 {
-	State& state = Shared();
-	std::lock_guard lock(state.mutex);
-	return state.changes;
+	return Shared().changes.load();
 }
 
 void Activity::WaitChange(uint64 since, int64 timeoutMicros)
 {
-	State& state = Shared();
-	std::unique_lock lock(state.mutex);
-	state.changed.wait_for(lock, std::chrono::microseconds(timeoutMicros),
-	                       [&] { return state.changes != since; });
+	WaitFor(timeoutMicros, [since] { return Shared().changes.load() != since; });
 }
 
 } // namespace kit
