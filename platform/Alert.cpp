@@ -48,8 +48,8 @@ int32 BAlert::Go()
 	answer->counted = !display::IsDisplayThread() && kit::IsDispatching();
 	if (answer->counted)
 		kit::Activity::End();
-	display::AlertSpec spec{fTitle, fText, fLabels, int32(fWidth), int32(fType)};
-	display::ShowAlert(spec, [answer](int32 index) {
+	display::AlertSpec desc{fTitle, fText, fLabels, int32(fWidth), int32(fType)};
+	display::ShowAlert(desc, [answer](int32 index) {
 		std::lock_guard lock(answer->mutex);
 		if (answer->done)
 			return;

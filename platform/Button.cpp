@@ -69,12 +69,12 @@ void BButton::GetPreferredSize(float* width, float* height)
 		*height = float(pixelHeight - 1);
 }
 
-void BButton::FillSpec(display::ViewSpec* spec) const
+void BButton::FillSpec(display::ViewSpec* desc) const
 {
-	BView::FillSpec(spec);
-	spec->kind = display::ViewKind::Button;
-	spec->text = fLabel;
-	spec->invokeToken = InvokeToken();
-	spec->isDefault = fIsDefault;
-	spec->isCancel = fIsCancel;
+	BView::FillSpec(desc);
+	desc->kind = display::ViewKind::Button;
+	desc->text = fLabel;
+	desc->invokeToken = InvokeToken();
+	desc->isDefault = fIsDefault;
+	desc->isCancel = fIsCancel;
 }

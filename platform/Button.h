@@ -27,7 +27,7 @@ public:
 	void GetPreferredSize(float* width, float* height) override;
 
 protected:
-	void FillSpec(display::ViewSpec* spec) const override;
+	void FillSpec(display::ViewSpec* desc) const override;
 
 private:
 	std::string fLabel;

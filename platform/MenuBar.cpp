@@ -53,8 +53,8 @@ void BMenuBar::DetachedFromWindow()
 		menu->Detach();
 }
 
-void BMenuBar::FillSpec(display::ViewSpec* spec) const
+void BMenuBar::FillSpec(display::ViewSpec* desc) const
 {
-	BView::FillSpec(spec);
-	spec->kind = display::ViewKind::MenuBar;
+	BView::FillSpec(desc);
+	desc->kind = display::ViewKind::MenuBar;
 }

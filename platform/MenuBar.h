@@ -27,7 +27,7 @@ public:
 	void DetachedFromWindow() override;
 
 protected:
-	void FillSpec(display::ViewSpec* spec) const override;
+	void FillSpec(display::ViewSpec* desc) const override;
 
 private:
 	std::vector<BMenu*> fMenus;

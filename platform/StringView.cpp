@@ -16,9 +16,9 @@ void BStringView::SetText(const char* text)
 		display::SetViewText(DisplayHandle(), fText);
 }
 
-void BStringView::FillSpec(display::ViewSpec* spec) const
+void BStringView::FillSpec(display::ViewSpec* desc) const
 {
-	BView::FillSpec(spec);
-	spec->kind = display::ViewKind::String;
-	spec->text = fText;
+	BView::FillSpec(desc);
+	desc->kind = display::ViewKind::String;
+	desc->text = fText;
 }

@@ -14,7 +14,7 @@ public:
 	const char* Text() const { return fText.c_str(); }
 
 protected:
-	void FillSpec(display::ViewSpec* spec) const override;
+	void FillSpec(display::ViewSpec* desc) const override;
 
 private:
 	std::string fText;

@@ -29,9 +29,9 @@ int32 BTextView::TextLength() const
 	return int32(std::string(Text()).size());
 }
 
-void BTextView::FillSpec(display::ViewSpec* spec) const
+void BTextView::FillSpec(display::ViewSpec* desc) const
 {
-	BView::FillSpec(spec);
-	spec->kind = display::ViewKind::Text;
-	spec->text = fText;
+	BView::FillSpec(desc);
+	desc->kind = display::ViewKind::Text;
+	desc->text = fText;
 }

@@ -17,7 +17,7 @@ public:
 	void SetTextRect(BRect rect) { fTextRect = rect; }
 
 protected:
-	void FillSpec(display::ViewSpec* spec) const override;
+	void FillSpec(display::ViewSpec* desc) const override;
 
 private:
 	BRect fTextRect;

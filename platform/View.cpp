@@ -149,25 +149,25 @@ void BView::ResizeToPreferred()
 	ResizeTo(width, height);
 }
 
-void BView::FillSpec(display::ViewSpec* spec) const
+void BView::FillSpec(display::ViewSpec* desc) const
 {
-	spec->kind = display::ViewKind::Plain;
-	spec->name = Name();
-	spec->geometry = ToGeometry(fFrame);
-	spec->hasColor = fHasViewColor;
-	spec->red = fViewColor.red;
-	spec->green = fViewColor.green;
-	spec->blue = fViewColor.blue;
-	spec->alpha = fViewColor.alpha;
+	desc->kind = display::ViewKind::Plain;
+	desc->name = Name();
+	desc->geometry = ToGeometry(fFrame);
+	desc->hasColor = fHasViewColor;
+	desc->red = fViewColor.red;
+	desc->green = fViewColor.green;
+	desc->blue = fViewColor.blue;
+	desc->alpha = fViewColor.alpha;
 }
 
 void BView::Realize(BWindow* window, int64 parentHandle)
 {
 	fWindow = window;
 	window->AddHandler(this);
-	display::ViewSpec spec;
-	FillSpec(&spec);
-	fHandle = display::CreateView(window->DisplayHandle(), parentHandle, spec);
+	display::ViewSpec desc;
+	FillSpec(&desc);
+	fHandle = display::CreateView(window->DisplayHandle(), parentHandle, desc);
 	AttachedToWindow();
 	for (BView* child : fChildren)
 		child->Realize(window, fHandle);

@@ -58,7 +58,7 @@ public:
 	void AdoptAsTop(BWindow* window) { fWindow = window; }
 
 protected:
-	virtual void FillSpec(display::ViewSpec* spec) const;
+	virtual void FillSpec(display::ViewSpec* desc) const;
 	bool IsRealized() const { return fHandle != 0; }
 
 private:

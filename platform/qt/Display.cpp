@@ -204,34 +204,34 @@ KitWindow* OwningWindow(QWidget* widget)
 	return dynamic_cast<KitWindow*>(widget ? widget->window() : nullptr);
 }
 
-QWidget* MakeButton(QWidget* parent, const ViewSpec& spec)
+QWidget* MakeButton(QWidget* parent, const ViewSpec& desc)
 {
-	auto* button = new QPushButton(QString::fromStdString(spec.text), parent);
+	auto* button = new QPushButton(QString::fromStdString(desc.text), parent);
 	button->setAutoDefault(false);
 	button->setAccessibleName(button->text());
-	const int32 token = spec.invokeToken;
+	const int32 token = desc.invokeToken;
 	QObject::connect(button, &QPushButton::clicked, button, [button, token] {
 		if (KitWindow* window = OwningWindow(button))
 			window->Report(Input::Invoke, token);
 	});
 	if (KitWindow* window = OwningWindow(parent)) {
-		if (spec.isDefault)
+		if (desc.isDefault)
 			window->SetDefaultButton(button);
-		window->SetCancelButton(button, spec.isCancel);
+		window->SetCancelButton(button, desc.isCancel);
 	}
 	return button;
 }
 
-QWidget* MakeWidget(QWidget* parent, const ViewSpec& spec)
+QWidget* MakeWidget(QWidget* parent, const ViewSpec& desc)
 {
-	switch (spec.kind) {
+	switch (desc.kind) {
 	case ViewKind::String: {
-		auto* label = new QLabel(QString::fromStdString(spec.text), parent);
+		auto* label = new QLabel(QString::fromStdString(desc.text), parent);
 		label->setTextFormat(Qt::PlainText);
 		// A view one line high shows its line from its top edge: frames that share an edge
 		// overlap by a row, and the view below would cover the descenders.
 		const bool oneLine =
-		    spec.geometry.height <= int(std::ceil(QFontMetricsF(PlainFont()).height())) + 1;
+		    desc.geometry.height <= int(std::ceil(QFontMetricsF(PlainFont()).height())) + 1;
 		label->setAlignment(Qt::AlignLeft | (oneLine ? Qt::AlignTop : Qt::AlignVCenter));
 		label->setAccessibleName(label->text());
 		// A label only shows text; clicks go to whatever lies below it, as on the original.
@@ -240,16 +240,16 @@ QWidget* MakeWidget(QWidget* parent, const ViewSpec& spec)
 	}
 	case ViewKind::Text: {
 		auto* edit = new KitTextEdit(parent);
-		edit->setPlainText(QString::fromStdString(spec.text));
-		edit->setAccessibleName(QString::fromStdString(spec.name));
+		edit->setPlainText(QString::fromStdString(desc.text));
+		edit->setAccessibleName(QString::fromStdString(desc.name));
 		return edit;
 	}
 	case ViewKind::Button:
-		return MakeButton(parent, spec);
+		return MakeButton(parent, desc);
 	case ViewKind::MenuBar: {
 		auto* bar = new QMenuBar(parent);
 		bar->setNativeMenuBar(false);
-		bar->setAccessibleName(QString::fromStdString(spec.name));
+		bar->setAccessibleName(QString::fromStdString(desc.name));
 		return bar;
 	}
 	case ViewKind::Plain:
@@ -450,19 +450,19 @@ void SetWindowGeometry(Handle window, Geometry content)
 	});
 }
 
-Handle CreateView(Handle window, Handle parent, const ViewSpec& spec)
+Handle CreateView(Handle window, Handle parent, const ViewSpec& desc)
 {
 	Handle handle = 0;
 	Call([&] {
 		QWidget* parentWidget = parent != 0 ? WidgetFor(parent) : WindowFor(window);
 		if (parentWidget == nullptr)
 			return;
-		QWidget* widget = MakeWidget(parentWidget, spec);
-		widget->setObjectName(QString::fromStdString(spec.name));
-		widget->setProperty("kitView", int(spec.kind));
-		widget->setGeometry(ToRect(spec.geometry));
-		if (spec.hasColor)
-			SetBackground(widget, QColor(spec.red, spec.green, spec.blue, spec.alpha));
+		QWidget* widget = MakeWidget(parentWidget, desc);
+		widget->setObjectName(QString::fromStdString(desc.name));
+		widget->setProperty("kitView", int(desc.kind));
+		widget->setGeometry(ToRect(desc.geometry));
+		if (desc.hasColor)
+			SetBackground(widget, QColor(desc.red, desc.green, desc.blue, desc.alpha));
 		widget->show();
 		handle = Remember(widget);
 	});
@@ -616,14 +616,14 @@ void ButtonSize(const std::string& label, int* width, int* height)
 	});
 }
 
-void ShowAlert(const AlertSpec& spec, AlertDone done)
+void ShowAlert(const AlertSpec& desc, AlertDone done)
 {
 	bool refused = false;
 	Call([&] {
 		refused = sState->refuseAlerts;
 		if (refused)
 			return;
-		auto* alert = new KitAlert(spec, done);
+		auto* alert = new KitAlert(desc, done);
 		alert->show();
 		alert->raise();
 		alert->activateWindow();

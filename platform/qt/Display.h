@@ -81,7 +81,7 @@ void SetWindowTitle(Handle window, const std::string& title);
 void SetWindowVisible(Handle window, bool visible);
 void SetWindowGeometry(Handle window, Geometry content);
 
-Handle CreateView(Handle window, Handle parent, const ViewSpec& spec);
+Handle CreateView(Handle window, Handle parent, const ViewSpec& desc);
 void DestroyView(Handle view);
 void SetViewGeometry(Handle view, Geometry geometry);
 void SetViewText(Handle view, const std::string& text);
@@ -101,7 +101,7 @@ float FontSize();
 void ButtonSize(const std::string& label, int* width, int* height);
 
 // Shows an application-modal alert; done is called once with the answer.
-void ShowAlert(const AlertSpec& spec, AlertDone done);
+void ShowAlert(const AlertSpec& desc, AlertDone done);
 int32 CountAlerts();
 // Answers -1 for every open alert; with refuseNew, also for every alert shown until
 // AcceptAlerts(), so that threads wound down at shutdown cannot block in a new one.

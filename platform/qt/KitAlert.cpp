@@ -30,25 +30,25 @@ int UsualWidth(const QString& label)
 
 } // namespace
 
-KitAlert::KitAlert(const display::AlertSpec& spec, display::AlertDone done)
+KitAlert::KitAlert(const display::AlertSpec& desc, display::AlertDone done)
     : QDialog(nullptr), fDone(std::move(done))
 {
-	setWindowTitle(QString::fromStdString(spec.title));
-	setAccessibleName(QString::fromStdString(spec.title));
+	setWindowTitle(QString::fromStdString(desc.title));
+	setAccessibleName(QString::fromStdString(desc.title));
 	setWindowModality(Qt::ApplicationModal);
 	setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 	setProperty("kitAlert", true);
-	setProperty("kitText", QString::fromStdString(spec.text));
-	setProperty("kitWidthMode", spec.widthMode);
-	setProperty("kitType", spec.type);
+	setProperty("kitText", QString::fromStdString(desc.text));
+	setProperty("kitWidthMode", desc.widthMode);
+	setProperty("kitType", desc.type);
 
 	auto* top = new QHBoxLayout;
-	if (spec.type != B_EMPTY_ALERT) {
+	if (desc.type != B_EMPTY_ALERT) {
 		auto* icon = new QLabel(this);
 		const auto pixmap =
 		    style()
-		        ->standardIcon(spec.type == B_STOP_ALERT      ? QStyle::SP_MessageBoxCritical
-		                       : spec.type == B_WARNING_ALERT ? QStyle::SP_MessageBoxWarning
+		        ->standardIcon(desc.type == B_STOP_ALERT      ? QStyle::SP_MessageBoxCritical
+		                       : desc.type == B_WARNING_ALERT ? QStyle::SP_MessageBoxWarning
 		                                                      : QStyle::SP_MessageBoxInformation)
 		        .pixmap(32, 32);
 		icon->setPixmap(pixmap);
@@ -56,18 +56,18 @@ KitAlert::KitAlert(const display::AlertSpec& spec, display::AlertDone done)
 		icon->setAccessibleName(QStringLiteral("information"));
 		top->addWidget(icon);
 	}
-	auto* text = new QLabel(QString::fromStdString(spec.text), this);
+	auto* text = new QLabel(QString::fromStdString(desc.text), this);
 	text->setWordWrap(true);
 	text->setTextFormat(Qt::PlainText);
 	text->setMinimumWidth(kTextWidth);
 	text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-	text->setAccessibleName(QString::fromStdString(spec.text));
+	text->setAccessibleName(QString::fromStdString(desc.text));
 	text->setObjectName(QStringLiteral("AlertText"));
 	top->addWidget(text, 1);
 
 	auto* row = new QHBoxLayout;
 	row->addStretch(1);
-	BuildButtons(spec, row);
+	BuildButtons(desc, row);
 
 	auto* column = new QVBoxLayout(this);
 	column->addLayout(top);
@@ -81,20 +81,20 @@ KitAlert::~KitAlert()
 	sOpen.erase(std::remove(sOpen.begin(), sOpen.end(), this), sOpen.end());
 }
 
-void KitAlert::BuildButtons(const display::AlertSpec& spec, QHBoxLayout* row)
+void KitAlert::BuildButtons(const display::AlertSpec& desc, QHBoxLayout* row)
 {
 	int widest = 0;
-	for (const auto& label : spec.labels)
+	for (const auto& label : desc.labels)
 		widest = std::max(widest, UsualWidth(QString::fromStdString(label)));
-	for (size_t i = 0; i < spec.labels.size(); i++) {
-		const QString label = QString::fromStdString(spec.labels[i]);
+	for (size_t i = 0; i < desc.labels.size(); i++) {
+		const QString label = QString::fromStdString(desc.labels[i]);
 		auto* button = new QPushButton(label, this);
 		button->setAccessibleName(label);
 		button->setAutoDefault(false);
 		int width = UsualWidth(label);
-		if (spec.widthMode == B_WIDTH_FROM_WIDEST)
+		if (desc.widthMode == B_WIDTH_FROM_WIDEST)
 			width = widest;
-		else if (spec.widthMode == B_WIDTH_FIXED)
+		else if (desc.widthMode == B_WIDTH_FIXED)
 			width = std::max(kFixedButtonWidth, widest);
 		button->setFixedWidth(width);
 		const int32 index = int32(i);

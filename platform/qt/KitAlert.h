@@ -9,7 +9,7 @@
 
 class KitAlert : public QDialog {
 public:
-	KitAlert(const display::AlertSpec& spec, display::AlertDone done);
+	KitAlert(const display::AlertSpec& desc, display::AlertDone done);
 	~KitAlert() override;
 
 	// Answers once; later presses and closes do nothing.
@@ -26,7 +26,7 @@ protected:
 	void reject() override;
 
 private:
-	void BuildButtons(const display::AlertSpec& spec, class QHBoxLayout* row);
+	void BuildButtons(const display::AlertSpec& desc, class QHBoxLayout* row);
 
 	display::AlertDone fDone;
 	QList<QPushButton*> fButtons;
