@@ -134,6 +134,8 @@ WindowInfo DescribeWindow(QWidget* window)
 	info.width = geometry.width();
 	info.height = geometry.height();
 	info.accessibleName = window->accessibleName().toStdString();
+	info.type = window->property("kitType").toInt();
+	info.flags = window->property("kitFlags").toUInt();
 	return info;
 }
 
@@ -397,6 +399,22 @@ bool Robot::ChooseMenu(const std::string& title, const std::string& menuName,
 	    },
 	    "the item \"" + item + "\" in the menu \"" + menuName + "\"");
 	return chosen && WaitIdle();
+}
+
+std::vector<std::string> Robot::MenuItems(const std::string& title, const std::string& menuName)
+{
+	std::vector<std::string> items;
+	display::Call([&] {
+		QWidget* window = FindTopLevel(title, false);
+		auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+		if (bar == nullptr)
+			return;
+		for (QAction* action : bar->actions())
+			if (action->text() == QString::fromStdString(menuName) && action->menu())
+				for (QAction* item : action->menu()->actions())
+					items.push_back(item->text().toStdString());
+	});
+	return items;
 }
 
 bool Robot::Close(const std::string& title)

@@ -18,6 +18,8 @@ struct WindowInfo {
 	// platform shifts it by a small frame margin, so assert positions through BWindow::Frame()).
 	int x = 0, y = 0, width = 0, height = 0;
 	std::string accessibleName;
+	int32 type = -1; // the kit's window type and flags
+	uint32 flags = 0;
 };
 
 struct ViewInfo {
@@ -69,6 +71,8 @@ public:
 	bool PressKey(const std::string& title, const std::string& key);
 	// Opens the menu in the window's menu bar and clicks the item.
 	bool ChooseMenu(const std::string& title, const std::string& menu, const std::string& item);
+	// The labels of a menu of the window's menu bar, in order; empty when there is none.
+	std::vector<std::string> MenuItems(const std::string& title, const std::string& menu);
 	// The close box.
 	bool Close(const std::string& title);
 

@@ -368,12 +368,15 @@ void Wake()
 	sWaker->Signal();
 }
 
-Handle CreateWindow(const std::string& title, Geometry content, int32, uint32 flags, InputSink sink)
+Handle CreateWindow(const std::string& title, Geometry content, int32 type, uint32 flags,
+                    InputSink sink)
 {
 	Handle handle = 0;
 	Call([&] {
 		auto* window = new KitWindow(std::move(sink), flags);
 		window->setProperty("kitSerial", qlonglong(sState->nextHandle));
+		window->setProperty("kitType", type);
+		window->setProperty("kitFlags", flags);
 		window->setWindowTitle(QString::fromStdString(title));
 		window->setAccessibleName(window->windowTitle());
 		window->setGeometry(ToRect(content));

@@ -43,6 +43,10 @@ TEST(LocationSelectionWindowTest, ShowsItsQuestionButtonsAndMenuAtTheirFrames)
 	EXPECT_TRUE(window.visible);
 	EXPECT_EQ(window.width, 95);
 	EXPECT_EQ(window.height, 255);
+	EXPECT_EQ(window.type, B_TITLED_WINDOW);
+	EXPECT_EQ(window.flags, 0x42u);
+	EXPECT_EQ(game.Robot().MenuItems("Jet", "Menu"),
+	          (std::vector<std::string>{"Restart game", "View Highscores", "About", "Quit"}));
 	robot::ViewInfo view;
 	ASSERT_TRUE(game.Robot().FindView("Jet", "MainView", &view));
 	EXPECT_EQ(view.x, 0);

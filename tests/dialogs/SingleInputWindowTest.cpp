@@ -2,11 +2,11 @@
 // its views and the layout it measures from the plain font.
 #include "SingleInputWindow.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <memory>

@@ -59,6 +59,8 @@ TEST(LocationWindowTest, ViewsInTheirOrderWithTheirFrames)
 	ASSERT_TRUE(game.Robot().FindWindow("Bronx", &window));
 	EXPECT_EQ(window.width, 257);
 	EXPECT_EQ(window.height, 284);
+	EXPECT_EQ(window.type, B_TITLED_WINDOW);
+	EXPECT_EQ(window.flags, 0x42u);
 	// The display shifts both windows by the same frame margin: 200 against 149, 100 and 100.
 	robot::WindowInfo travel;
 	ASSERT_TRUE(game.Robot().FindWindow("Jet", &travel));

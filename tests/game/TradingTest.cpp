@@ -103,6 +103,8 @@ protected:
 		EXPECT_EQ(alert.title, title);
 		EXPECT_EQ(alert.text, text);
 		EXPECT_EQ(alert.labels, std::vector<std::string>{"Ok"});
+		EXPECT_EQ(alert.widthMode, B_WIDTH_AS_USUAL);
+		EXPECT_EQ(alert.type, B_INFO_ALERT);
 	}
 };
 
