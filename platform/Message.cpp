@@ -90,14 +90,51 @@ void BMessage::CopyFrom(const BMessage& other)
 	fReplied = false;
 }
 
+// Most messages hold a few fields, and a scan of those costs less than keeping indices (each
+// an allocation or more per field); large ones get their indices from kIndexFrom fields on.
 void BMessage::Reindex()
 {
 	fIndex.clear();
 	fByType.clear();
-	for (size_t i = 0; i < fFields.size(); i++) {
-		fIndex.emplace(fFields[i]->name, i);
-		fByType[fFields[i]->type].push_back(i);
+	fIndexed = fFields.size() >= kIndexFrom;
+	if (!fIndexed)
+		return;
+	for (size_t i = 0; i < fFields.size(); i++)
+		IndexField(i);
+}
+
+void BMessage::IndexField(size_t i)
+{
+	fIndex.emplace(fFields[i]->name, i);
+	fByType[fFields[i]->type].push_back(i);
+}
+
+size_t BMessage::FieldIndex(const char* name) const
+{
+	if (fIndexed) {
+		auto it = fIndex.find(name);
+		return it == fIndex.end() ? kNoField : it->second;
 	}
+	for (size_t i = 0; i < fFields.size(); i++)
+		if (fFields[i]->name == name)
+			return i;
+	return kNoField;
+}
+
+// The index-th field of the type, or null.
+const BMessage::Field* BMessage::FieldOfType(type_code type, int32 index) const
+{
+	if (fIndexed) {
+		auto ofType = fByType.find(type);
+		if (ofType == fByType.end() || size_t(index) >= ofType->second.size())
+			return nullptr;
+		return fFields[ofType->second[size_t(index)]].get();
+	}
+	int32 seen = -1;
+	for (const auto& field : fFields)
+		if (field->type == type && ++seen == index)
+			return field.get();
+	return nullptr;
 }
 
 BMessage::Field* BMessage::FindField(const char* name, type_code type)
@@ -109,10 +146,10 @@ const BMessage::Field* BMessage::FindField(const char* name, type_code type) con
 {
 	if (name == nullptr)
 		return nullptr;
-	auto it = fIndex.find(name);
-	if (it == fIndex.end())
+	const size_t at = FieldIndex(name);
+	if (at == kNoField)
 		return nullptr;
-	const Field* field = fFields[it->second].get();
+	const Field* field = fFields[at].get();
 	if (type != B_ANY_TYPE && field->type != type)
 		return nullptr;
 	return field;
@@ -144,14 +181,16 @@ BMessage::Value& BMessage::Append(const char* name, type_code type, status_t* st
 		*status = B_BAD_VALUE;
 		return discard;
 	}
-	auto it = fIndex.find(name);
-	if (it == fIndex.end()) {
+	size_t at = FieldIndex(name);
+	if (at == kNoField) {
 		fFields.push_back(std::make_unique<Field>(Field{name, type, {}}));
-		fIndex.emplace(name, fFields.size() - 1);
-		fByType[type].push_back(fFields.size() - 1);
-		it = fIndex.find(name);
+		at = fFields.size() - 1;
+		if (fIndexed)
+			IndexField(at);
+		else if (fFields.size() >= kIndexFrom)
+			Reindex();
 	}
-	Field& field = *fFields[it->second];
+	Field& field = *fFields[at];
 	if (field.type != type) {
 		*status = B_BAD_TYPE;
 		return discard;
@@ -174,12 +213,9 @@ status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFoun
 		else
 			return B_BAD_INDEX;
 	} else {
-		auto ofType = fByType.find(typeRequested);
-		if (ofType == fByType.end())
-			return B_BAD_TYPE;
-		if (size_t(index) >= ofType->second.size())
-			return B_BAD_INDEX;
-		match = fFields[ofType->second[size_t(index)]].get();
+		match = FieldOfType(typeRequested, index);
+		if (match == nullptr)
+			return CountNames(typeRequested) == 0 ? B_BAD_TYPE : B_BAD_INDEX;
 	}
 	if (nameFound != nullptr)
 		*nameFound = const_cast<char*>(match->name.c_str());
@@ -206,8 +242,14 @@ int32 BMessage::CountNames(type_code type) const
 {
 	if (type == B_ANY_TYPE)
 		return int32(fFields.size());
-	auto ofType = fByType.find(type);
-	return ofType == fByType.end() ? 0 : int32(ofType->second.size());
+	if (fIndexed) {
+		auto ofType = fByType.find(type);
+		return ofType == fByType.end() ? 0 : int32(ofType->second.size());
+	}
+	int32 count = 0;
+	for (const auto& field : fFields)
+		count += field->type == type ? 1 : 0;
+	return count;
 }
 
 bool BMessage::IsEmpty() const
@@ -218,8 +260,7 @@ bool BMessage::IsEmpty() const
 status_t BMessage::MakeEmpty()
 {
 	fFields.clear();
-	fIndex.clear();
-	fByType.clear();
+	Reindex();
 	return B_OK;
 }
 
@@ -227,7 +268,7 @@ status_t BMessage::RemoveName(const char* name)
 {
 	if (FindField(name, B_ANY_TYPE) == nullptr)
 		return B_NAME_NOT_FOUND;
-	fFields.erase(fFields.begin() + long(fIndex.at(name)));
+	fFields.erase(fFields.begin() + long(FieldIndex(name)));
 	Reindex();
 	return B_OK;
 }

@@ -103,10 +103,17 @@ private:
 	Value& Append(const char* name, type_code type, status_t* status);
 	void CopyFrom(const BMessage& other);
 	void Reindex();
+	void IndexField(size_t i);
+	size_t FieldIndex(const char* name) const;
+	const Field* FieldOfType(type_code type, int32 index) const;
+
+	static constexpr size_t kIndexFrom = 8;
+	static constexpr size_t kNoField = size_t(-1);
 
 	std::vector<std::unique_ptr<Field>> fFields;
 	std::unordered_map<std::string, size_t> fIndex;
 	std::unordered_map<type_code, std::vector<size_t>> fByType;
+	bool fIndexed = false;
 	std::shared_ptr<kit::ReplyChannel> fReplyChannel;
 	int32 fReplyLooper = -1;
 	int32 fReplyToken = -1;

@@ -204,4 +204,41 @@ TEST(MessageTest, AMessageNestedInItselfOrFilledFromItselfStaysWhole)
 	EXPECT_FALSE(message.HasField("self"));
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+// Small messages scan their fields and large ones index them; lookups agree on either side.
+TEST(MessageTest, LookupsAgreeAsAMessageGrowsPastItsIndexThreshold)
+{
+	BMessage message;
+	for (int32 n = 0; n < 40; n++) {
+		const std::string name = "f" + std::to_string(n);
+		if (n % 2 == 0)
+			ASSERT_EQ(message.AddInt32(name.c_str(), n), B_OK);
+		else
+			ASSERT_EQ(message.AddString(name.c_str(), name.c_str()), B_OK);
+		for (int32 k = 0; k <= n; k++) {
+			const std::string wanted = "f" + std::to_string(k);
+			char* name = nullptr;
+			type_code type = 0;
+			ASSERT_EQ(message.GetInfo(B_ANY_TYPE, k, &name, &type), B_OK);
+			EXPECT_EQ(wanted, name);
+			ASSERT_EQ(
+			    message.GetInfo(k % 2 == 0 ? B_INT32_TYPE : B_STRING_TYPE, k / 2, &name, nullptr),
+			    B_OK)
+			    << n << " fields, field " << k;
+			EXPECT_EQ(wanted, name);
+			EXPECT_TRUE(message.HasField(wanted.c_str(), type));
+		}
+		EXPECT_EQ(message.CountNames(B_INT32_TYPE), n / 2 + 1);
+		EXPECT_EQ(message.CountNames(B_STRING_TYPE), (n + 1) / 2);
+	}
+	ASSERT_EQ(message.RemoveName("f0"), B_OK);
+	int32 value = 0;
+	EXPECT_NE(message.FindInt32("f0", &value), B_OK);
+	EXPECT_EQ(message.FindInt32("f38", &value), B_OK);
+	EXPECT_EQ(value, 38);
+}
+
+} // namespace
