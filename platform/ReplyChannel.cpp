@@ -39,7 +39,10 @@ status_t ReplyChannel::Wait(bigtime_t timeout, BMessage* reply)
 		return fDone;
 	};
 	if (display::IsDisplayThread()) {
-		display::RunUntil(ready);
+		if (timeout == B_INFINITE_TIMEOUT)
+			display::RunUntil(ready);
+		else if (!display::RunUntil(ready, timeout))
+			return B_TIMED_OUT;
 	} else {
 		std::unique_lock lock(fMutex);
 		if (timeout == B_INFINITE_TIMEOUT)

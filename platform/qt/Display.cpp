@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "KitAlert.h"
 #include "KitTextEdit.h"
@@ -351,6 +352,20 @@ void RunUntil(const std::function<bool()>& done)
 	Drain();
 	sDraining = wasDraining;
 	sRunDepth--;
+}
+
+bool RunUntil(const std::function<bool()>& done, int64 timeoutMicros)
+{
+	const auto deadline =
+	    std::chrono::steady_clock::now() + std::chrono::microseconds(timeoutMicros);
+	const auto late = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+	if (IsDisplayThread() && !done()) {
+		// A wait that sleeps until the next event needs one at the deadline.
+		const int ms = int(std::min<int64>(timeoutMicros / 1000 + 1, 1 << 30));
+		QTimer::singleShot(ms, [] { Wake(); });
+	}
+	RunUntil([&] { return done() || late(); });
+	return done();
 }
 
 void Wake()

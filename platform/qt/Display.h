@@ -71,6 +71,8 @@ void Shutdown();
 void Call(const std::function<void()>& fn);
 // On the display's thread: keeps the display going until done() holds. Elsewhere: an error.
 void RunUntil(const std::function<bool()>& done);
+// The same, giving up after the time; true when done() holds.
+bool RunUntil(const std::function<bool()>& done, int64 timeoutMicros);
 // Wakes RunUntil so that it looks at its condition again. Any thread.
 void Wake();
 

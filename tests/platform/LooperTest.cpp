@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "qt/Display.h"
+
 namespace {
 
 constexpr uint32 kMsgRecord = FourCC('r', 'e', 'c', '_');
@@ -275,4 +277,53 @@ TEST(LooperTest, ALooperQuitBeforeItRanLeavesNothingBusy)
 	EXPECT_TRUE(robot::ExpectNothingLeft(std::chrono::seconds(5)));
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+// A looper that takes its time: the reply to a synchronous send comes late.
+class Slow : public BLooper {
+public:
+	void MessageReceived(BMessage* message) override
+	{
+		std::unique_lock lock(fMutex);
+		fRelease.wait_for(lock, std::chrono::seconds(10), [&] { return fReleased; });
+		BMessage reply(FourCC('l', 'a', 't', 'e'));
+		message->SendReply(&reply);
+	}
+	void Release()
+	{
+		std::lock_guard lock(fMutex);
+		fReleased = true;
+		fRelease.notify_all();
+	}
+
+private:
+	std::mutex fMutex;
+	std::condition_variable fRelease;
+	bool fReleased = false;
+};
+
+TEST(LooperTest, AReplyTimeLimitHoldsOnEveryThreadTheDisplaysToo)
+{
+	auto* slow = new Slow();
+	slow->Run();
+	const BMessenger messenger(slow);
+	for (bool onDisplay : {false, true}) {
+		status_t status = B_OK;
+		const auto ask = [&] {
+			BMessage question(FourCC('s', 'l', 'o', 'w'));
+			BMessage reply;
+			status = messenger.SendMessage(&question, &reply, B_INFINITE_TIMEOUT, 50000);
+		};
+		if (onDisplay)
+			display::Call(ask);
+		else
+			ask();
+		EXPECT_EQ(status, B_TIMED_OUT) << (onDisplay ? "on the display's thread" : "elsewhere");
+	}
+	slow->Release();
+	QuitAndWait(slow);
+}
+
+} // namespace
