@@ -27,11 +27,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long the display may take to get round to a robot's request before the test fails.
+constexpr int64 kDisplayDeadline = 30 * 1000 * 1000;
+
+void OnDisplay(const std::function<void()>& fn)
+{
+	if (!display::CallWithin(fn, kDisplayDeadline))
+		ADD_FAILURE() << "robot: the display did not answer within " << kDisplayDeadline / 1000000
+		              << " s";
+}
+
 template <typename T>
 T OnDisplay(const std::function<T()>& fn)
 {
 	T result{};
-	display::Call([&] { result = fn(); });
+	OnDisplay([&] { result = fn(); });
 	return result;
 }
 
@@ -228,7 +238,7 @@ bool Robot::WaitIdle()
 	int quietRounds = 0;
 	while (quietRounds < 2) {
 		const uint64 changes = kit::Activity::Changes();
-		display::Call([] { QCoreApplication::processEvents(); });
+		OnDisplay([] { QCoreApplication::processEvents(); });
 		if (kit::Activity::Busy() == 0 && kit::Activity::Changes() == changes) {
 			quietRounds++;
 			continue;
@@ -247,7 +257,7 @@ bool Robot::WaitIdle()
 std::vector<WindowInfo> Robot::VisibleWindows()
 {
 	std::vector<WindowInfo> windows;
-	display::Call([&] {
+	OnDisplay([&] {
 		for (QWidget* window : KitWindows(true))
 			windows.push_back(DescribeWindow(window));
 	});
@@ -404,7 +414,7 @@ bool Robot::ChooseMenu(const std::string& title, const std::string& menuName,
 std::vector<std::string> Robot::MenuItems(const std::string& title, const std::string& menuName)
 {
 	std::vector<std::string> items;
-	display::Call([&] {
+	OnDisplay([&] {
 		QWidget* window = FindTopLevel(title, false);
 		auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
 		if (bar == nullptr)
@@ -506,7 +516,7 @@ int Robot::CountAlerts()
 std::vector<ViewInfo> Robot::Views(const std::string& title)
 {
 	std::vector<ViewInfo> views;
-	display::Call([&] {
+	OnDisplay([&] {
 		if (QWidget* window = FindTopLevel(title, false))
 			for (QWidget* widget : KitViews(window))
 				views.push_back(Describe(window, widget));

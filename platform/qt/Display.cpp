@@ -40,10 +40,14 @@ constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr int kFontPixelSize = 10;
 constexpr int kGrey = 216;
 
+// Shared, so that a caller that stops waiting (CallWithin) leaves nothing dangling: a request
+// not yet started is then skipped, one under way is waited for.
 struct Request {
 	std::function<void()> fn;
 	std::mutex mutex;
 	std::condition_variable condition;
+	bool started = false;
+	bool cancelled = false;
 	bool done = false;
 };
 
@@ -79,7 +83,7 @@ State* sState = nullptr;
 std::atomic<bool> sReady{false};
 std::thread::id sDisplayThread;
 std::mutex sQueueMutex;
-std::deque<Request*> sQueue;
+std::deque<std::shared_ptr<Request>> sQueue;
 std::atomic<bool> sWakePending{false};
 // A wait nested inside the display's handling (an alert asked on this thread) cannot count on
 // Qt delivering the wake-up descriptor again while its handler runs, so it listens here too.
@@ -115,18 +119,23 @@ void Drain()
 		return;
 	sDraining = true;
 	while (true) {
-		Request* request = nullptr;
+		std::shared_ptr<Request> request;
 		{
 			std::lock_guard lock(sQueueMutex);
 			if (sQueue.empty()) {
 				sDraining = false;
 				return;
 			}
-			request = sQueue.front();
+			request = std::move(sQueue.front());
 			sQueue.pop_front();
 		}
+		{
+			std::lock_guard lock(request->mutex);
+			if (request->cancelled)
+				continue;
+			request->started = true;
+		}
 		request->fn();
-		// Notified under the lock: the waiter owns the request and may drop it at once.
 		std::lock_guard lock(request->mutex);
 		request->done = true;
 		request->condition.notify_all();
@@ -311,21 +320,38 @@ void Shutdown()
 
 void Call(const std::function<void()>& fn)
 {
+	CallWithin(fn, B_INFINITE_TIMEOUT);
+}
+
+bool CallWithin(const std::function<void()>& fn, int64 timeoutMicros)
+{
 	if (!sReady)
-		return;
+		return false;
 	if (IsDisplayThread()) {
 		fn();
-		return;
+		return true;
 	}
-	Request request;
-	request.fn = fn;
+	auto request = std::make_shared<Request>();
+	request->fn = fn;
 	{
 		std::lock_guard lock(sQueueMutex);
-		sQueue.push_back(&request);
+		sQueue.push_back(request);
 	}
 	Wake();
-	std::unique_lock lock(request.mutex);
-	request.condition.wait(lock, [&] { return request.done; });
+	std::unique_lock lock(request->mutex);
+	const auto done = [&] { return request->done; };
+	if (timeoutMicros == B_INFINITE_TIMEOUT) {
+		request->condition.wait(lock, done);
+		return true;
+	}
+	if (request->condition.wait_for(lock, std::chrono::microseconds(timeoutMicros), done))
+		return true;
+	if (!request->started) {
+		request->cancelled = true;
+		return false;
+	}
+	request->condition.wait(lock, done);
+	return true;
 }
 
 void RunUntil(const std::function<bool()>& done)

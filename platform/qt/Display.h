@@ -69,6 +69,9 @@ void Shutdown();
 
 // Runs fn on the display's thread and waits for it; runs it inline on that thread.
 void Call(const std::function<void()>& fn);
+// The same, but gives up when the display has not started on fn within the time: false then,
+// and fn never runs. Once fn has started it is waited for.
+bool CallWithin(const std::function<void()>& fn, int64 timeoutMicros);
 // On the display's thread: keeps the display going until done() holds. Elsewhere: an error.
 void RunUntil(const std::function<bool()>& done);
 // The same, giving up after the time; true when done() holds.
