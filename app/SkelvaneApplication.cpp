@@ -105,20 +105,22 @@ void SkelvaneApplication::AboutRequested()
 
 BMessenger SkelvaneApplication::LocationWindowMessenger()
 {
-	if (!Lock())
-		return BMessenger();
-	BMessenger messenger = locationMessenger;
-	Unlock();
-	return messenger;
+	return copyUnderLock(locationMessenger);
 }
 
 BMessenger SkelvaneApplication::SelectionWindowMessenger()
 {
+	return copyUnderLock(selectionMessenger);
+}
+
+// A restart replaces the messengers on the application's thread.
+BMessenger SkelvaneApplication::copyUnderLock(const BMessenger& messenger)
+{
 	if (!Lock())
 		return BMessenger();
-	BMessenger messenger = selectionMessenger;
+	BMessenger copy = messenger;
 	Unlock();
-	return messenger;
+	return copy;
 }
 
 void SkelvaneApplication::ArmConstructionFault(ConstructionFault where, const std::string& text)

@@ -38,6 +38,7 @@ private:
 	void restartGame();
 	void closeGameWindows();
 	void replyWithPlayer(BMessage* request);
+	BMessenger copyUnderLock(const BMessenger& messenger);
 
 	Player* player = nullptr;
 	LocationSelectionWindow* selectionWindow = nullptr;

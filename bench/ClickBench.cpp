@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -348,21 +347,14 @@ int main(int argc, char** argv)
 	qInstallMessageHandler(QuietHandler);
 	display::Initialize();
 
-	std::atomic<bool> finished{false};
-	int result = 0;
-	std::thread worker([&] {
+	const int result = display::RunBeside([&] {
 		benchmark::Initialize(&argc, argv);
-		if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-			result = 1;
-		} else {
-			benchmark::RunSpecifiedBenchmarks();
-			benchmark::Shutdown();
-		}
-		finished = true;
-		display::Wake();
+		if (benchmark::ReportUnrecognizedArguments(argc, argv))
+			return 1;
+		benchmark::RunSpecifiedBenchmarks();
+		benchmark::Shutdown();
+		return 0;
 	});
-	display::RunUntil([&] { return finished.load(); });
-	worker.join();
 	display::Shutdown();
 	return result;
 }

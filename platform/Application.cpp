@@ -96,10 +96,7 @@ void BApplication::LoopStarted()
 void BApplication::LoopEnded()
 {
 	auto port = Port();
-	for (kit::Envelope& dropped : port->Close()) {
-		dropped.message.reset();
-		kit::Activity::End();
-	}
+	port->Close();
 	kit::LooperRegistry::Remove(port->id);
 	port->lock.Close();
 	display::CloseAllAlerts(true);

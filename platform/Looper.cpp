@@ -67,10 +67,7 @@ BLooper::~BLooper()
 	// A looper deleted without its loop ever running leaves the registry here, and what was
 	// posted to it is dropped (a waiting sender hears B_NO_REPLY).
 	kit::LooperRegistry::Remove(fPort->id);
-	for (kit::Envelope& dropped : fPort->Close()) {
-		dropped.message.reset();
-		kit::Activity::End();
-	}
+	fPort->Close();
 	fPort->lock.Close();
 }
 
@@ -146,10 +143,7 @@ void BLooper::TearDown()
 	tDispatchDepth++;
 	LoopEnded();
 	tDispatchDepth--;
-	for (kit::Envelope& dropped : port->Close()) {
-		dropped.message.reset();
-		kit::Activity::End();
-	}
+	port->Close();
 	kit::LooperRegistry::Remove(port->id);
 	port->lock.Close();
 	port->lock.UnlockAll();

@@ -30,11 +30,19 @@ Envelope LooperPort::Pop()
 	return next;
 }
 
-std::deque<Envelope> LooperPort::Close()
+void LooperPort::Close()
 {
-	std::lock_guard lock(fMutex);
-	fAccepting = false;
-	return std::move(fQueue);
+	std::deque<Envelope> dropped;
+	{
+		std::lock_guard lock(fMutex);
+		fAccepting = false;
+		dropped.swap(fQueue);
+	}
+	// Outside the lock: a dropped message's destructor wakes its sender.
+	for (Envelope& envelope : dropped) {
+		envelope.message.reset();
+		Activity::End();
+	}
 }
 
 bool LooperPort::IsEmpty()

@@ -27,8 +27,9 @@ struct LooperPort {
 	bool Push(std::unique_ptr<BMessage> message, int32 handlerToken);
 	// Waits for the next message.
 	Envelope Pop();
-	// Stops taking messages and answers what was still queued.
-	std::deque<Envelope> Close();
+	// Stops taking messages and drops what was still queued: each stops counting as work, and
+	// a sender waiting for an answer to one hears B_NO_REPLY.
+	void Close();
 	bool IsEmpty();
 
 	// Thread life.

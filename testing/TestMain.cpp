@@ -2,7 +2,6 @@
 // worker thread, and a watchdog ends any test that hangs.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -95,15 +94,7 @@ int main(int argc, char** argv)
 	testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
 	display::Initialize();
 
-	std::atomic<bool> finished{false};
-	int result = 0;
-	std::thread worker([&] {
-		result = RUN_ALL_TESTS();
-		finished = true;
-		display::Wake();
-	});
-	display::RunUntil([&] { return finished.load(); });
-	worker.join();
+	const int result = display::RunBeside([] { return RUN_ALL_TESTS(); });
 	display::Shutdown();
 	return result;
 }

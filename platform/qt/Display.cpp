@@ -394,6 +394,20 @@ bool RunUntil(const std::function<bool()>& done, int64 timeoutMicros)
 	return done();
 }
 
+int RunBeside(const std::function<int()>& work)
+{
+	std::atomic<bool> finished{false};
+	int result = 0;
+	std::thread worker([&] {
+		result = work();
+		finished = true;
+		Wake();
+	});
+	RunUntil([&] { return finished.load(); });
+	worker.join();
+	return result;
+}
+
 void Wake()
 {
 	if (!sReady)

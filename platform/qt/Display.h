@@ -78,6 +78,9 @@ void RunUntil(const std::function<bool()>& done);
 bool RunUntil(const std::function<bool()>& done, int64 timeoutMicros);
 // Wakes RunUntil so that it looks at its condition again. Any thread.
 void Wake();
+// On the display's thread: runs work on a thread of its own while the display keeps going,
+// and answers what work answered (a test run, a benchmark run).
+int RunBeside(const std::function<int()>& work);
 
 Handle CreateWindow(const std::string& title, Geometry content, int32 type, uint32 flags,
                     InputSink sink);
