@@ -313,7 +313,7 @@ int main(int argc, char** argv)
 	}
 	Display* display = XOpenDisplay(nullptr);
 	if (display == nullptr) {
-		std::fprintf(stderr, "%s: no X display (run it under xvfb-run -a)\n", argv[0]);
+		std::fprintf(stderr, "%s: no X display (run it under scripts/with-xvfb.sh)\n", argv[0]);
 		return 2;
 	}
 	XSetErrorHandler(IgnoreErrors);

@@ -5,7 +5,7 @@
 #   bench/startup.sh [BUILD_DIR] [RUNS]     (defaults: build/default, 20)
 #
 # Needs the build's app/skelvane and bench/{first_window_probe,empty_qt_window,empty_kit_window},
-# xvfb-run and the fonts the game uses (fonts-dejavu-core).
+# Xvfb and the fonts the game uses (fonts-dejavu-core).
 set -eu
 
 build=${1:-build/default}
@@ -13,7 +13,7 @@ runs=${2:-20}
 
 # Xvfb on a free display (never a fixed number); the script runs itself again inside it.
 if [ -z "${SKELVANE_STARTUP_INSIDE_XVFB:-}" ]; then
-	exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+	exec "$(dirname "$0")/../scripts/with-xvfb.sh" 1280x1024x24 \
 		env SKELVANE_STARTUP_INSIDE_XVFB=1 sh "$0" "$@"
 fi
 

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Screenshots of the game's windows: the built program under a virtual X server, driven by
 # real X input. Usage: scripts/screenshots.sh PATH/TO/skelvane OUTPUT_FOLDER
-# Builds nothing. Needs xvfb-run, xdotool, ImageMagick's import and fonts-dejavu-core (the kit
+# Builds nothing. Needs Xvfb, xdotool, ImageMagick's import and fonts-dejavu-core (the kit
 # draws with DejaVu Sans; without it sizes and pictures shift).
 set -euo pipefail
 
@@ -12,10 +12,10 @@ fi
 binary=$(realpath "$1")
 out=$(realpath -m "$2")
 
-# Xvfb on a free display (-a), never a fixed number, so parallel runs do not collide.
+# Xvfb on a display of its own, so parallel runs do not collide.
 if [[ "${3:-}" != "--inside" ]]; then
 	mkdir -p "$out"
-	exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$binary" "$out" --inside
+	exec "$(dirname "$0")/with-xvfb.sh" 1024x768x24 "$0" "$binary" "$out" --inside
 fi
 
 export QT_QPA_PLATFORM=xcb

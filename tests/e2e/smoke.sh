@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One scenario of the real program on an X server (run inside xvfb-run): start it, drive it
+# One scenario of the real program on an X server (run inside scripts/with-xvfb.sh): start it, drive it
 # with xdotool, and check that it shows the right windows and ends cleanly.
 # Usage: smoke.sh PATH/TO/skelvane SCENARIO
 set -euo pipefail
