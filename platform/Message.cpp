@@ -1,7 +1,10 @@
 // The message container.
 #include "Message.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <variant>
 
 #include "Messenger.h"
@@ -14,6 +17,8 @@ struct BMessage::Value {
 
 	Value() = default;
 	Value(const Value& other) { *this = other; }
+	Value(Value&&) noexcept = default;
+	Value& operator=(Value&&) noexcept = default;
 	Value& operator=(const Value& other)
 	{
 		if (auto* nested = std::get_if<std::unique_ptr<BMessage>>(&other.data))
@@ -39,9 +44,27 @@ private:
 };
 
 struct BMessage::Field {
+	// A field's values. Most fields hold one, which lives in the field itself: no allocation.
+	class Values {
+	public:
+		size_t size() const { return fCount; }
+		const Value& operator[](size_t i) const { return i == 0 ? fFirst : fMore[i - 1]; }
+		Value& emplace_back()
+		{
+			if (fCount++ == 0)
+				return fFirst;
+			return fMore.emplace_back();
+		}
+
+	private:
+		size_t fCount = 0;
+		Value fFirst;
+		std::vector<Value> fMore;
+	};
+
 	std::string name;
 	type_code type;
-	std::vector<Value> values;
+	Values values;
 };
 
 BMessage::BMessage() : what(0) {}
@@ -90,30 +113,84 @@ void BMessage::CopyFrom(const BMessage& other)
 	fReplied = false;
 }
 
+namespace {
+
+uint64 NameHash(std::string_view name)
+{
+	return std::hash<std::string_view>{}(name);
+}
+
+// The slot a probe for this hash starts at.
+size_t FirstSlot(uint64 hash, size_t slots)
+{
+	return size_t(hash) & (slots - 1);
+}
+
+// Room for this many fields at most half full.
+size_t SlotsFor(size_t fields)
+{
+	size_t slots = 16;
+	while (slots < 2 * fields)
+		slots *= 2;
+	return slots;
+}
+
+uint32 SlotTag(uint64 hash)
+{
+	return uint32(hash >> 32);
+}
+
+} // namespace
+
 // Most messages hold a few fields, and a scan of those costs less than keeping indices (each
 // an allocation or more per field); large ones get their indices from kIndexFrom fields on.
 void BMessage::Reindex()
 {
-	fIndex.clear();
+	fSlots.clear();
 	fByType.clear();
 	fIndexed = fFields.size() >= kIndexFrom;
 	if (!fIndexed)
 		return;
+	fSlots.assign(SlotsFor(fFields.size()), 0);
 	for (size_t i = 0; i < fFields.size(); i++)
 		IndexField(i);
 }
 
+// The slot table stays at most half full, which keeps probes short.
 void BMessage::IndexField(size_t i)
 {
-	fIndex.emplace(fFields[i]->name, i);
 	fByType[fFields[i]->type].push_back(i);
+	if (2 * (i + 1) <= fSlots.size()) {
+		PlaceInSlots(i);
+		return;
+	}
+	fSlots.assign(SlotsFor(std::max(i + 1, fSlots.size())), 0);
+	for (size_t j = 0; j <= i; j++)
+		PlaceInSlots(j);
+}
+
+void BMessage::PlaceInSlots(size_t i)
+{
+	const uint64 hash = NameHash(fFields[i]->name);
+	size_t at = FirstSlot(hash, fSlots.size());
+	while (fSlots[at] != 0)
+		at = (at + 1) & (fSlots.size() - 1);
+	fSlots[at] = (uint64(SlotTag(hash)) << 32) | uint64(i + 1);
 }
 
 size_t BMessage::FieldIndex(const char* name) const
 {
 	if (fIndexed) {
-		auto it = fIndex.find(name);
-		return it == fIndex.end() ? kNoField : it->second;
+		const std::string_view key(name);
+		const uint64 hash = NameHash(key);
+		const uint32 tag = SlotTag(hash);
+		for (size_t at = FirstSlot(hash, fSlots.size()); fSlots[at] != 0;
+		     at = (at + 1) & (fSlots.size() - 1)) {
+			const size_t i = size_t(uint32(fSlots[at])) - 1;
+			if (uint32(fSlots[at] >> 32) == tag && fFields[i]->name == key)
+				return i;
+		}
+		return kNoField;
 	}
 	for (size_t i = 0; i < fFields.size(); i++)
 		if (fFields[i]->name == name)
@@ -196,8 +273,7 @@ BMessage::Value& BMessage::Append(const char* name, type_code type, status_t* st
 		return discard;
 	}
 	*status = B_OK;
-	field.values.emplace_back();
-	return field.values.back();
+	return field.values.emplace_back();
 }
 
 status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
@@ -302,19 +378,21 @@ status_t BMessage::AddString(const char* name, const char* value)
 {
 	if (value == nullptr)
 		return B_BAD_VALUE;
-	status_t status;
-	Value& slot = Append(name, B_STRING_TYPE, &status);
-	if (status == B_OK)
-		slot.data = std::string(value);
-	return status;
+	return AppendString(name, std::string(value));
 }
 
 status_t BMessage::AddString(const char* name, const std::string& value)
 {
+	return AppendString(name, value);
+}
+
+// Takes its copy before the field grows: the text may be one of this field's own values.
+status_t BMessage::AppendString(const char* name, std::string text)
+{
 	status_t status;
 	Value& slot = Append(name, B_STRING_TYPE, &status);
 	if (status == B_OK)
-		slot.data = value;
+		slot.data = std::move(text);
 	return status;
 }
 

@@ -101,9 +101,11 @@ private:
 	const Value* FindValue(const char* name, type_code type, int32 index) const;
 	status_t Lookup(const char* name, type_code type, int32 index, const Value** value) const;
 	Value& Append(const char* name, type_code type, status_t* status);
+	status_t AppendString(const char* name, std::string text);
 	void CopyFrom(const BMessage& other);
 	void Reindex();
 	void IndexField(size_t i);
+	void PlaceInSlots(size_t i);
 	size_t FieldIndex(const char* name) const;
 	const Field* FieldOfType(type_code type, int32 index) const;
 
@@ -111,7 +113,10 @@ private:
 	static constexpr size_t kNoField = size_t(-1);
 
 	std::vector<std::unique_ptr<Field>> fFields;
-	std::unordered_map<std::string, size_t> fIndex;
+	// The name index, open addressing: each used slot holds a field's index + 1 in its low
+	// half and the top of its name's hash in the high half, so a probe rarely reads a name
+	// that does not match. Zero is a free slot.
+	std::vector<uint64> fSlots;
 	std::unordered_map<type_code, std::vector<size_t>> fByType;
 	bool fIndexed = false;
 	std::shared_ptr<kit::ReplyChannel> fReplyChannel;

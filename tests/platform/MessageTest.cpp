@@ -204,6 +204,24 @@ TEST(MessageTest, AMessageNestedInItselfOrFilledFromItselfStaysWhole)
 	EXPECT_FALSE(message.HasField("self"));
 }
 
+// The text a Find hands out lives in the field, which moves when the field grows; adding it
+// back must copy it first. Short texts sit inside their value, long ones on the heap.
+TEST(MessageTest, AFieldsOwnTextCanBeAddedBackToIt)
+{
+	for (const std::string text : {"short", "a text too long to sit inside the string itself"}) {
+		BMessage message;
+		ASSERT_EQ(message.AddString("s", text), B_OK);
+		for (int32 i = 0; i < 40; i++) {
+			const char* own = nullptr;
+			ASSERT_EQ(message.FindString("s", i, &own), B_OK);
+			ASSERT_EQ(message.AddString("s", own), B_OK);
+		}
+		std::string last;
+		ASSERT_EQ(message.FindString("s", 40, &last), B_OK);
+		EXPECT_EQ(last, text);
+	}
+}
+
 } // namespace
 
 namespace {
