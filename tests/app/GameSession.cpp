@@ -8,6 +8,8 @@
 #include "Message.h"
 #include "Player.h"
 #include "SkelvaneApplication.h"
+#include "View.h"
+#include "Window.h"
 
 namespace gametest {
 
@@ -94,6 +96,41 @@ MainLabels GameSession::Labels(const std::string& title)
 BMessenger GameSession::MainWindow()
 {
 	return fApp->LocationWindowMessenger();
+}
+
+BMessenger GameSession::TravelWindow()
+{
+	return fApp->SelectionWindowMessenger();
+}
+
+bool GameSession::ReadWindow(const BMessenger& window, const std::function<void(BWindow&)>& read)
+{
+	if (!window.LockTarget())
+		return false;
+	BLooper* looper = nullptr;
+	window.Target(&looper);
+	auto* found = dynamic_cast<BWindow*>(looper);
+	if (found != nullptr)
+		read(*found);
+	looper->Unlock();
+	return found != nullptr;
+}
+
+namespace {
+
+void VisitTree(BView& view, const std::function<void(BView&)>& visit)
+{
+	visit(view);
+	for (int32 i = 0; i < view.CountChildren(); i++)
+		VisitTree(*view.ChildAt(i), visit);
+}
+
+} // namespace
+
+void ForEachView(BWindow& window, const std::function<void(BView&)>& visit)
+{
+	for (int32 i = 0; i < window.CountChildren(); i++)
+		VisitTree(*window.ChildAt(i), visit);
 }
 
 Player* GameSession::AskPlayer()

@@ -12,6 +12,8 @@
 #include "Messenger.h"
 #include "Robot.h"
 
+class BView;
+class BWindow;
 class Player;
 class SkelvaneApplication;
 
@@ -38,6 +40,9 @@ int PriceBase(int drug);
 // drugs taken off the market, as many as the draw takes.
 void ScriptPrices(const Prices& prices, const std::vector<int>& offMarket);
 
+// Every view of the window, parents before their children, in the order they were added.
+void ForEachView(BWindow& window, const std::function<void(BView&)>& visit);
+
 // The application, run by the robot's runner; the travel window is up when it is made.
 class GameSession {
 public:
@@ -62,6 +67,10 @@ public:
 	// The "Player" pointer of the application's reply to 10004.
 	Player* AskPlayer();
 	BMessenger MainWindow();
+	BMessenger TravelWindow();
+	// Runs read with the window locked, for what only the kit's own objects tell (view
+	// flags, resizing modes); false when the window is gone.
+	bool ReadWindow(const BMessenger& window, const std::function<void(BWindow&)>& read);
 
 private:
 	SkelvaneApplication* fApp;

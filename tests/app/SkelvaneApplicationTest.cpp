@@ -46,6 +46,7 @@ TEST(SkelvaneApplicationTest, LaunchShowsTheTravelWindowAloneWithTheMainWindowHi
 	EXPECT_EQ(visible[0].title, "Jet");
 	// Two windows exist: the travel window and, hidden and untitled, the main window.
 	EXPECT_EQ(game.App()->CountWindows(), 2);
+	EXPECT_STREQ(game.App()->Signature(), "application/x-vnd.vorlund-beskelvane");
 	robot::WindowInfo main;
 	ASSERT_TRUE(game.Robot().FindWindow("", &main));
 	EXPECT_FALSE(main.visible);

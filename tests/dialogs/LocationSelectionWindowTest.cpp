@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Button.h"
 #include "Chance.h"
 #include "GameSession.h"
+#include "Menu.h"
+#include "MenuBar.h"
+#include "View.h"
+#include "Window.h"
 
 namespace {
 
@@ -78,6 +83,38 @@ TEST(LocationSelectionWindowTest, ShowsItsQuestionButtonsAndMenuAtTheirFrames)
 	EXPECT_EQ(order, (std::vector<std::string>{"MainView", "main menu", "WhereStringView",
 	                                           "abutton", "bbutton", "cbutton", "dbutton",
 	                                           "ebutton", "fbutton", "cancelbutton"}));
+}
+
+// Flags, resizing modes and menu layouts change nothing on screen; the window's own views
+// tell them.
+TEST(LocationSelectionWindowTest, ViewsFollowLeftAndTopAndTheMenuBarSpansTheWidth)
+{
+	GameSession game;
+	int buttons = 0;
+	ASSERT_TRUE(game.ReadWindow(game.TravelWindow(), [&](BWindow& window) {
+		ASSERT_EQ(window.CountChildren(), 1);
+		EXPECT_EQ(window.ChildAt(0)->ResizingMode(), 0u);
+		EXPECT_EQ(window.ChildAt(0)->Flags(), 0u);
+		auto* bar = dynamic_cast<BMenuBar*>(window.FindView("main menu"));
+		ASSERT_NE(bar, nullptr);
+		EXPECT_EQ(bar->ResizingMode(), 0x1214u);
+		EXPECT_EQ(bar->Layout(), B_ITEMS_IN_ROW);
+		EXPECT_TRUE(bar->ResizesToFit());
+		ASSERT_EQ(bar->CountItems(), 1);
+		EXPECT_EQ(bar->SubmenuAt(0)->Layout(), B_ITEMS_IN_COLUMN);
+		BView* where = window.FindView("WhereStringView");
+		ASSERT_NE(where, nullptr);
+		EXPECT_EQ(where->ResizingMode(), 0x1212u);
+		EXPECT_EQ(where->Flags(), 0x20000000u);
+		gametest::ForEachView(window, [&](BView& view) {
+			if (dynamic_cast<BButton*>(&view) == nullptr)
+				return;
+			buttons++;
+			EXPECT_EQ(view.ResizingMode(), 0x1212u) << view.Name();
+			EXPECT_EQ(view.Flags(), 0x22000000u) << view.Name();
+		});
+	}));
+	EXPECT_EQ(buttons, 7);
 }
 
 // Each location button: the travel window goes, the main window comes titled with the place.

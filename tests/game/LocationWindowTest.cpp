@@ -6,11 +6,15 @@
 #include <ostream>
 #include <string>
 
+#include "Button.h"
 #include "GameSession.h"
 #include "Looper.h"
 #include "Message.h"
 #include "Player.h"
+#include "StringView.h"
 #include "SupportDefs.h"
+#include "View.h"
+#include "Window.h"
 
 namespace {
 
@@ -89,6 +93,33 @@ TEST(LocationWindowTest, ViewsInTheirOrderWithTheirFrames)
 	EXPECT_EQ(views[35].text, "Sell");
 	EXPECT_EQ(views[36].text, "Jet");
 	EXPECT_EQ(views[37].text, "Buy");
+}
+
+// Flags and resizing modes change nothing on screen; the window's own views tell them.
+TEST(LocationWindowTest, ButtonsAndStringViewsFollowLeftAndTopAndDraw)
+{
+	GameSession game;
+	ASSERT_TRUE(game.Travel("Bronx"));
+	int buttons = 0;
+	int strings = 0;
+	ASSERT_TRUE(game.ReadWindow(game.MainWindow(), [&](BWindow& window) {
+		ASSERT_EQ(window.CountChildren(), 1);
+		EXPECT_EQ(window.ChildAt(0)->ResizingMode(), 0u);
+		EXPECT_EQ(window.ChildAt(0)->Flags(), 0u);
+		gametest::ForEachView(window, [&](BView& view) {
+			if (dynamic_cast<BButton*>(&view) != nullptr) {
+				buttons++;
+				EXPECT_EQ(view.ResizingMode(), 0x1212u) << "button " << buttons;
+				EXPECT_EQ(view.Flags(), 0x22000000u) << "button " << buttons;
+			} else if (dynamic_cast<BStringView*>(&view) != nullptr) {
+				strings++;
+				EXPECT_EQ(view.ResizingMode(), 0x1212u) << "string view " << strings;
+				EXPECT_EQ(view.Flags(), 0x20000000u) << "string view " << strings;
+			}
+		});
+	}));
+	EXPECT_EQ(buttons, 27);
+	EXPECT_EQ(strings, 10);
 }
 
 TEST(LocationWindowTest, FirstMoveShowsTheStartOfTheGame)

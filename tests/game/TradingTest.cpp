@@ -79,6 +79,11 @@ const AnswerCase kAnswers[] = {
     {"Negative", "-5", 0, 0},
     {"PlusSign", "+3", 3, 3},
     {"ElevenNines", "99999999999", kRefused, kRefused},
+    // Beyond 32 bits the answer stops at the range's end; cut to 32 bits these would read 0,
+    // 5 and 5.
+    {"TwoToTheThirtySecond", "4294967296", kRefused, kRefused},
+    {"TwoToTheThirtySecondPlusFive", "4294967301", kRefused, kRefused},
+    {"HugeNegative", "-4294967291", 0, 0},
     {"TwoLines", "4\n5", 4, 4},
     {"AllHeld", "10", 10, 10},
     {"OneMoreThanHeld", "11", 11, kRefused},
