@@ -3,7 +3,11 @@
 #include <Message.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -257,6 +261,107 @@ TEST(MessageTest, LookupsAgreeAsAMessageGrowsPastItsIndexThreshold)
 	EXPECT_NE(message.FindInt32("f0", &value), B_OK);
 	EXPECT_EQ(message.FindInt32("f38", &value), B_OK);
 	EXPECT_EQ(value, 38);
+}
+
+} // namespace
+
+namespace {
+
+// A message against a plain list of what it should hold, through random adds (with clashing
+// names and types), removals, copies, assignments and emptying, so that it crosses its index
+// threshold both ways and its name table grows and is rebuilt.
+struct ModelField {
+	std::string name;
+	type_code type;
+	std::vector<int32> values;
+};
+
+void ExpectMatches(const BMessage& message, const std::vector<ModelField>& model)
+{
+	ASSERT_EQ(message.CountNames(B_ANY_TYPE), int32(model.size()));
+	std::map<type_code, int32> ofType;
+	for (size_t i = 0; i < model.size(); i++) {
+		const ModelField& field = model[i];
+		SCOPED_TRACE(field.name);
+		char* name = nullptr;
+		type_code type = 0;
+		int32 count = 0;
+		ASSERT_EQ(message.GetInfo(B_ANY_TYPE, int32(i), &name, &type, &count), B_OK);
+		EXPECT_EQ(name, field.name);
+		EXPECT_EQ(type, field.type);
+		EXPECT_EQ(count, int32(field.values.size()));
+		ASSERT_EQ(message.GetInfo(field.type, ofType[field.type]++, &name, nullptr), B_OK);
+		EXPECT_EQ(name, field.name);
+		for (size_t j = 0; j < field.values.size(); j++) {
+			int32 number = -1;
+			const char* text = nullptr;
+			if (field.type == B_INT32_TYPE) {
+				ASSERT_EQ(message.FindInt32(field.name.c_str(), int32(j), &number), B_OK);
+			} else {
+				ASSERT_EQ(message.FindString(field.name.c_str(), int32(j), &text), B_OK);
+				number = std::stoi(text);
+			}
+			EXPECT_EQ(number, field.values[j]);
+		}
+	}
+	for (const auto& [type, count] : ofType)
+		EXPECT_EQ(message.CountNames(type), count);
+	int32 untouched = 5;
+	EXPECT_EQ(message.FindInt32("never added", &untouched), B_NAME_NOT_FOUND);
+	EXPECT_EQ(untouched, 5);
+}
+
+void AddTo(BMessage* message, std::vector<ModelField>* model, const std::string& name,
+           type_code type, int32 value)
+{
+	auto field = std::find_if(model->begin(), model->end(),
+	                          [&](const ModelField& each) { return each.name == name; });
+	const status_t status = type == B_INT32_TYPE
+	                            ? message->AddInt32(name.c_str(), value)
+	                            : message->AddString(name.c_str(), std::to_string(value));
+	const bool fits = field == model->end() || field->type == type;
+	ASSERT_EQ(status, fits ? B_OK : B_BAD_TYPE) << name;
+	if (!fits)
+		return;
+	if (field == model->end())
+		field = model->insert(model->end(), ModelField{name, type, {}});
+	field->values.push_back(value);
+}
+
+TEST(MessageTest, StaysTrueToAPlainListThroughRandomChanges)
+{
+	std::mt19937 random(20261222);
+	for (int round = 0; round < 20; round++) {
+		BMessage message;
+		std::vector<ModelField> model;
+		const uint32 names = 1 + random() % 60;
+		for (int step = 0; step < 500; step++) {
+			const std::string name = "n" + std::to_string(random() % names);
+			const uint32 action = random() % 100;
+			if (action < 65) {
+				AddTo(&message, &model, name, random() % 2 ? B_INT32_TYPE : B_STRING_TYPE,
+				      int32(random() % 1000));
+			} else if (action < 85) {
+				auto field = std::find_if(model.begin(), model.end(), [&](const ModelField& each) {
+					return each.name == name;
+				});
+				ASSERT_EQ(message.RemoveName(name.c_str()),
+				          field == model.end() ? B_NAME_NOT_FOUND : B_OK);
+				if (field != model.end())
+					model.erase(field);
+			} else if (action < 92) {
+				BMessage copy(message);
+				BMessage other(9);
+				other = copy;
+				message = other;
+			} else if (action < 94) {
+				message.MakeEmpty();
+				model.clear();
+			}
+			ASSERT_NO_FATAL_FAILURE(ExpectMatches(message, model))
+			    << "round " << round << ", step " << step;
+		}
+	}
 }
 
 } // namespace
