@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include "Activity.h"
+#include "OnDisplay.h"
 #include "qt/Display.h"
 #include "qt/KitAlert.h"
 
@@ -26,24 +27,6 @@ namespace robot {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How long the display may take to get round to a robot's request before the test fails.
-constexpr int64 kDisplayDeadline = 30 * 1000 * 1000;
-
-void OnDisplay(const std::function<void()>& fn)
-{
-	if (!display::CallWithin(fn, kDisplayDeadline))
-		ADD_FAILURE() << "robot: the display did not answer within " << kDisplayDeadline / 1000000
-		              << " s";
-}
-
-template <typename T>
-T OnDisplay(const std::function<T()>& fn)
-{
-	T result{};
-	OnDisplay([&] { result = fn(); });
-	return result;
-}
 
 std::vector<QWidget*> KitWindows(bool visibleOnly)
 {

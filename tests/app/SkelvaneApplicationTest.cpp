@@ -12,6 +12,7 @@
 #include "GameSession.h"
 #include "Message.h"
 #include "Player.h"
+#include "ShowCounter.h"
 #include "SkelvaneMain.h"
 
 namespace {
@@ -246,13 +247,14 @@ TEST_P(ConstructionFaultTest, WritesTheTwoLinesAndEndsWithoutAWindow)
 {
 	const FaultCase& c = GetParam();
 	robot::Robot robot;
+	robot::ShowCounter shown;
 	SkelvaneApplication::ArmConstructionFault(c.where, "out of everything");
 	testing::internal::CaptureStdout();
 	const int status = SkelvaneMain();
 	const std::string output = testing::internal::GetCapturedStdout();
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(output, std::string(c.firstLine) + "\nout of everything\n");
-	EXPECT_TRUE(robot.VisibleWindows().empty());
+	EXPECT_EQ(shown.Count(), 0) << "a window came up on the way";
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 

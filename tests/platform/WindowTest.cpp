@@ -8,6 +8,7 @@
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <Robot.h>
+#include <ShowCounter.h>
 #include <StringView.h>
 #include <TextView.h>
 #include <View.h>
@@ -189,6 +190,24 @@ TEST_F(WindowTest, RunLeavesAWindowHiddenAndShowShowsIt)
 	EXPECT_EQ(info.accessibleName, "Renamed");
 }
 
+// What a test counts on to tell that a window never came up: a window shown and hidden again
+// before anyone looked still counts.
+TEST_F(WindowTest, TheShowCounterSeesAWindowThatIsGoneAgain)
+{
+	robot::ShowCounter shown;
+	auto* window = new TestWindow(&log, "Brief");
+	window->Run();
+	ASSERT_TRUE(bot.WaitIdle());
+	EXPECT_EQ(shown.Count(), 0);
+	ASSERT_TRUE(window->Lock());
+	window->Show();
+	window->Hide();
+	window->Unlock();
+	ASSERT_TRUE(bot.WaitIdle());
+	EXPECT_FALSE(bot.IsVisible("Brief"));
+	EXPECT_EQ(shown.Count(), 1);
+}
+
 TEST_F(WindowTest, FramesMapToTheExactPixels)
 {
 	TestWindow* window = Open("Geometry");
@@ -322,19 +341,19 @@ public:
 	void MessageReceived(BMessage* message) override
 	{
 		switch (message->what) {
-			case kMsgBusy: {
-				// Holds the window until the test has queued its click.
-				std::unique_lock lock(mutex);
-				released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
-				break;
-			}
-			case kMsgRemove:
-				one->RemoveSelf();
-				delete one;
-				one = nullptr;
-				break;
-			default:
-				TestWindow::MessageReceived(message);
+		case kMsgBusy: {
+			// Holds the window until the test has queued its click.
+			std::unique_lock lock(mutex);
+			released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+			break;
+		}
+		case kMsgRemove:
+			one->RemoveSelf();
+			delete one;
+			one = nullptr;
+			break;
+		default:
+			TestWindow::MessageReceived(message);
 		}
 	}
 	std::mutex mutex;
@@ -385,4 +404,4 @@ TEST_F(WindowTest, AWindowWaitingOnTheApplicationDoesNotHoldUpItsQuitting)
 	EXPECT_TRUE(runner->WaitFinished());
 }
 
-}  // namespace
+} // namespace
