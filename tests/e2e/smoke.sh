@@ -40,6 +40,45 @@ click() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
+# The title of whichever of these windows shows first, within the deadline.
+first_of() {
+  local end=$((SECONDS + deadline)) title
+  while ((SECONDS < end)); do
+    for title in "$@"; do
+      if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+        echo "$title"
+        return 0
+      fi
+    done
+    sleep 0.05
+  done
+  return 1
+}
+
+# Presses price buttons (frame 127, 29i + 5, 193, 29i + 24) until one opens the Buy window and
+# answers it from the keyboard. A drug off the market or too dear answers with an alert
+# instead; at most three drugs are off the market, so one of the four cheap ones is on sale.
+buy_from_the_keyboard() {
+  local row shown
+  for row in 2 5 6 7; do
+    click "$1" 160 $((29 * row + 14))
+    shown=$(first_of Buy Error) || fail "neither the Buy window nor an alert came"
+    if [[ "$shown" == Buy ]]; then
+      # Keys go to the window under the pointer: there is no window manager.
+      xdotool mousemove --window "$(window Buy)" 100 30
+      xdotool type 1
+      xdotool key Return
+      gone Buy || fail "Enter did not answer the Buy window"
+      echo "$row"
+      return 0
+    fi
+    xdotool mousemove --window "$(window Error)" 10 10
+    xdotool key Return
+    gone Error || fail "Enter did not answer the alert"
+  done
+  fail "none of the cheap drugs was on sale"
+}
+
 # Ends within the deadline with status 0.
 ends_cleanly() {
   local end=$((SECONDS + deadline))
@@ -69,6 +108,22 @@ case "$scenario" in
     click "$bronx" 89 268
     jet=$(window Jet) || fail "Jet did not bring the travel window back"
     gone Bronx || fail "the main window stayed up with the travel window"
+    click "$jet" 20 10
+    xdotool key Up Return
+    ends_cleanly
+    ;;
+  trade-from-the-keyboard)
+    click "$jet" 48 61
+    bronx=$(window Bronx) || fail "no main window after choosing the Bronx"
+    row=$(buy_from_the_keyboard "$bronx")
+    # The quantity button of the same row sells; Escape cancels.
+    click "$bronx" 28 $((29 * row + 14))
+    sell=$(window Sell) || fail "no Sell window for what was bought"
+    xdotool mousemove --window "$sell" 100 30
+    xdotool key Escape
+    gone Sell || fail "Escape did not cancel the Sell window"
+    click "$bronx" 89 268
+    jet=$(window Jet) || fail "Jet did not bring the travel window back"
     click "$jet" 20 10
     xdotool key Up Return
     ends_cleanly
