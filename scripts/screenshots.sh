@@ -19,39 +19,9 @@ if [[ "${3:-}" != "--inside" ]]; then
 fi
 
 export QT_QPA_PLATFORM=xcb
-deadline_seconds=15
-
-# The id of the visible window with exactly this title, once it is there.
-wait_window() {
-	local title=$1 end=$((SECONDS + deadline_seconds)) id
-	while ((SECONDS < end)); do
-		id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
-		if [[ -n "$id" ]]; then
-			echo "$id"
-			return 0
-		fi
-		sleep 0.1
-	done
-	echo "no window \"$title\" within ${deadline_seconds}s" >&2
-	return 1
-}
-
-window_gone() {
-	local title=$1 end=$((SECONDS + deadline_seconds))
-	while ((SECONDS < end)); do
-		if ! xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; then
-			return 0
-		fi
-		sleep 0.1
-	done
-	echo "window \"$title\" still there after ${deadline_seconds}s" >&2
-	return 1
-}
-
-# A click at window-relative coordinates (the centre of a button, from its frame).
-click() {
-	xdotool mousemove --window "$1" "$2" "$3" click 1
-}
+x_deadline=15
+# shellcheck source=scripts/x-windows.sh
+source "$(dirname "$0")/x-windows.sh"
 
 shot() {
 	# Let the window finish painting what the last input changed.
@@ -65,43 +35,24 @@ shot() {
 game=$!
 trap 'kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true' EXIT
 
-jet=$(wait_window "Jet")
+jet=$(x_window "Jet")
 shot "$jet" travel-window.png
 
 # "Bronx": frame 5, 49, 91, 73.
-click "$jet" 48 61
-main=$(wait_window "Bronx")
+x_click "$jet" 48 61
+main=$(x_window "Bronx")
 shot "$main" main-window.png
 
-# A price button (frame 127, 29i + 5, 193, 29i + 24): Ludes, Speed or Weed, whichever is on
-# sale; each is always affordable with the starting cash. "None" answers with an alert.
-buy=""
-for row in 2 7 5; do
-	click "$main" 160 $((29 * row + 14))
-	if buy=$(deadline_seconds=2 wait_window "Buy" 2>/dev/null); then
-		break
-	fi
-	if error=$(deadline_seconds=2 wait_window "Error" 2>/dev/null); then
-		xdotool mousemove --window "$error" 10 10
-		xdotool key Return
-		window_gone "Error"
-	fi
-	buy=""
-done
-if [[ -z "$buy" ]]; then
-	echo "none of the cheap drugs is on sale here" >&2
-	exit 1
-fi
-# Keys go to the window under the pointer: there is no window manager.
-xdotool mousemove --window "$buy" 100 30
+read -r row buy < <(x_open_buy "$main")
+x_point_at "$buy" 100 30
 shot "$buy" buy-window.png
-xdotool type "5"
+xdotool type "1"
 xdotool key Return
-window_gone "Buy"
+x_gone "Buy"
 shot "$main" main-window-after-buying.png
 
 # The quantity button of the same row (frame 5, 29i + 5, 51, 29i + 24) sells.
-click "$main" 28 $((29 * row + 14))
-sell=$(wait_window "Sell")
-xdotool mousemove --window "$sell" 100 30
+x_click "$main" 28 $((29 * row + 14))
+sell=$(x_window "Sell")
+x_point_at "$sell" 100 30
 shot "$sell" sell-window.png

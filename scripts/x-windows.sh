@@ -1,0 +1,77 @@
+# shellcheck shell=bash
+# Finding and pressing the game's windows on an X server with xdotool. Sourced by the
+# end-to-end tests and the screenshot script, not run. Every wait ends after x_deadline
+# seconds (set it before use) and then answers non-zero.
+: "${x_deadline:?set x_deadline before sourcing}"
+
+# The id of the visible window with exactly this title, once it is there.
+x_window() {
+	local end=$((SECONDS + x_deadline)) id
+	while ((SECONDS < end)); do
+		id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+		if [[ -n "$id" ]]; then
+			echo "$id"
+			return 0
+		fi
+		sleep 0.05
+	done
+	echo "no window \"$1\" within ${x_deadline}s" >&2
+	return 1
+}
+
+x_gone() {
+	local end=$((SECONDS + x_deadline))
+	while ((SECONDS < end)); do
+		xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+		sleep 0.05
+	done
+	echo "window \"$1\" still there after ${x_deadline}s" >&2
+	return 1
+}
+
+# The title of whichever of these windows shows first.
+x_first_of() {
+	local end=$((SECONDS + x_deadline)) title
+	while ((SECONDS < end)); do
+		for title in "$@"; do
+			if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+				echo "$title"
+				return 0
+			fi
+		done
+		sleep 0.05
+	done
+	return 1
+}
+
+# A click at a point of a window's content area (its frame coordinates).
+x_click() {
+	xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# Keys go to the window under the pointer: there is no window manager.
+x_point_at() {
+	xdotool mousemove --window "$1" "$2" "$3"
+}
+
+# Presses the main window's price buttons (frame 127, 29i + 5, 193, 29i + 24) until one opens
+# the Buy window, and prints its row and the window's id. A drug off the market or too dear
+# answers with an alert, which Enter closes; at most three drugs are off the market, so one
+# of the four cheap ones (rows 2, 5, 6 and 7) is on sale.
+x_open_buy() {
+	local row shown id
+	for row in 2 5 6 7; do
+		x_click "$1" 160 $((29 * row + 14))
+		shown=$(x_first_of Buy Error) || return 1
+		id=$(x_window "$shown") || return 1
+		if [[ "$shown" == Buy ]]; then
+			echo "$row $id"
+			return 0
+		fi
+		x_point_at "$id" 10 10
+		xdotool key Return
+		x_gone Error || return 1
+	done
+	echo "none of the cheap drugs was on sale" >&2
+	return 1
+}
