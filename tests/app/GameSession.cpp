@@ -103,7 +103,8 @@ BMessenger GameSession::TravelWindow()
 	return fApp->SelectionWindowMessenger();
 }
 
-bool GameSession::ReadWindow(const BMessenger& window, const std::function<void(BWindow&)>& read)
+bool GameSession::WithWindowLocked(const BMessenger& window,
+                                   const std::function<void(BWindow&)>& use)
 {
 	if (!window.LockTarget())
 		return false;
@@ -111,7 +112,7 @@ bool GameSession::ReadWindow(const BMessenger& window, const std::function<void(
 	window.Target(&looper);
 	auto* found = dynamic_cast<BWindow*>(looper);
 	if (found != nullptr)
-		read(*found);
+		use(*found);
 	looper->Unlock();
 	return found != nullptr;
 }
@@ -148,28 +149,17 @@ Player* GameSession::AskPlayer()
 bool GameSession::ReadPlayer(const std::function<void(const Player&)>& read)
 {
 	Player* player = AskPlayer();
-	BMessenger main = MainWindow();
-	if (player == nullptr || !main.LockTarget())
-		return false;
-	read(*player);
-	BLooper* looper = nullptr;
-	main.Target(&looper);
-	looper->Unlock();
-	return true;
+	return player != nullptr && WithWindowLocked(MainWindow(), [&](BWindow&) { read(*player); });
 }
 
 bool GameSession::ChangePlayer(const std::function<void(Player&)>& change)
 {
 	Player* player = AskPlayer();
-	BMessenger main = MainWindow();
-	if (player == nullptr || !main.LockTarget())
+	if (player == nullptr || !WithWindowLocked(MainWindow(), [&](BWindow&) { change(*player); }))
 		return false;
-	change(*player);
-	BLooper* looper = nullptr;
-	main.Target(&looper);
-	looper->Unlock();
 	BMessage refresh(kMsgRefresh);
-	return main.SendMessage(&refresh, static_cast<BHandler*>(nullptr)) == B_OK && fRobot.WaitIdle();
+	return MainWindow().SendMessage(&refresh, static_cast<BHandler*>(nullptr)) == B_OK
+	       && fRobot.WaitIdle();
 }
 
 } // namespace gametest

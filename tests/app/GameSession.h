@@ -68,9 +68,9 @@ public:
 	Player* AskPlayer();
 	BMessenger MainWindow();
 	BMessenger TravelWindow();
-	// Runs read with the window locked, for what only the kit's own objects tell (view
-	// flags, resizing modes); false when the window is gone.
-	bool ReadWindow(const BMessenger& window, const std::function<void(BWindow&)>& read);
+	// Runs use with the window locked, for what only the kit's own objects tell (view flags,
+	// resizing modes) or change (the Player); false when the window is gone.
+	bool WithWindowLocked(const BMessenger& window, const std::function<void(BWindow&)>& use);
 
 private:
 	SkelvaneApplication* fApp;

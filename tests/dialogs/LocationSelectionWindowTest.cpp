@@ -91,7 +91,7 @@ TEST(LocationSelectionWindowTest, ViewsFollowLeftAndTopAndTheMenuBarSpansTheWidt
 {
 	GameSession game;
 	int buttons = 0;
-	ASSERT_TRUE(game.ReadWindow(game.TravelWindow(), [&](BWindow& window) {
+	ASSERT_TRUE(game.WithWindowLocked(game.TravelWindow(), [&](BWindow& window) {
 		ASSERT_EQ(window.CountChildren(), 1);
 		EXPECT_EQ(window.ChildAt(0)->ResizingMode(), 0u);
 		EXPECT_EQ(window.ChildAt(0)->Flags(), 0u);

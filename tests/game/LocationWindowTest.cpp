@@ -102,7 +102,7 @@ TEST(LocationWindowTest, ButtonsAndStringViewsFollowLeftAndTopAndDraw)
 	ASSERT_TRUE(game.Travel("Bronx"));
 	int buttons = 0;
 	int strings = 0;
-	ASSERT_TRUE(game.ReadWindow(game.MainWindow(), [&](BWindow& window) {
+	ASSERT_TRUE(game.WithWindowLocked(game.MainWindow(), [&](BWindow& window) {
 		ASSERT_EQ(window.CountChildren(), 1);
 		EXPECT_EQ(window.ChildAt(0)->ResizingMode(), 0u);
 		EXPECT_EQ(window.ChildAt(0)->Flags(), 0u);
