@@ -1,4 +1,4 @@
-target_sources(skelvane_game PRIVATE
+target_sources(skelvane_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LocationSelectionWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInputWindow.cpp
 )

@@ -1,5 +1,4 @@
-target_sources(skelvane_game PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/Chance.cpp
+target_sources(skelvane_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LocationWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocationWindowEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocationWindowTrading.cpp

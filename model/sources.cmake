@@ -1,0 +1,5 @@
+target_sources(skelvane_model PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Chance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GameTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Player.cpp
+)
