@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Alert.h"
+#include "GameMessages.h"
 #include "LocationSelectionWindow.h"
 #include "LocationWindow.h"
 #include "Message.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-constexpr uint32 kMsgGetPlayer = 10004;
-constexpr uint32 kMsgRestart = 10008;
-
 constexpr const char* kSignature = "application/x-vnd.vorlund-beskelvane";
-constexpr const char* kPlayerField = "Player";
 
 constexpr const char* kAboutTitle = "About";
 constexpr const char* kAboutButton = "I get it";

@@ -5,6 +5,8 @@
 
 #include "Application.h"
 #include "Button.h"
+#include "GameLook.h"
+#include "GameMessages.h"
 #include "GameTables.h"
 #include "LocationWindow.h"
 #include "Menu.h"
@@ -16,16 +18,8 @@
 
 namespace {
 
-constexpr uint32 kMsgFirstLocation = 1000;
-constexpr uint32 kMsgCancel = 1006;
-constexpr uint32 kMsgViewHighscores = 10007;
-constexpr uint32 kMsgRestart = 10008;
-
 const BRect kFrame(149, 100, 243, 354);
 constexpr uint32 kFlags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE;
-constexpr uint32 kFollow = B_FOLLOW_LEFT | B_FOLLOW_TOP;
-constexpr uint32 kButtonFlags = B_WILL_DRAW | B_NAVIGABLE;
-constexpr uint8 kGrey = 216;
 constexpr float kRowHeight = 29;
 
 constexpr const char* kTitle = "Jet";
@@ -58,16 +52,16 @@ LocationSelectionWindow::LocationSelectionWindow(Player* player)
 	menuBar->AddItem(menu);
 	mainView->AddChild(menuBar);
 
-	mainView->AddChild(
-	    new BStringView(BRect(5, 5, 91, 44), "WhereStringView", kQuestion, kFollow, B_WILL_DRAW));
+	mainView->AddChild(new BStringView(BRect(5, 5, 91, 44), "WhereStringView", kQuestion,
+	                                   kFollowTopLeft, B_WILL_DRAW));
 	for (int32 k = 0; k < kLocationCount; k++) {
 		const float top = 49 + kRowHeight * k;
 		mainView->AddChild(new BButton(BRect(5, top, 91, top + 24), locations[k].buttonName,
-		                               locations[k].name, new BMessage(locations[k].code), kFollow,
-		                               kButtonFlags));
+		                               locations[k].name, new BMessage(locations[k].code),
+		                               kFollowTopLeft, kButtonFlags));
 	}
-	mainView->AddChild(new BButton(BRect(15, 227, 81, 251), "cancelbutton", "Cancel",
-	                               new BMessage(kMsgCancel), kFollow, kButtonFlags));
+	mainView->AddChild(new BButton(BRect(15, 227, 81, 251), "cancelbutton", kCancelLabel,
+	                               new BMessage(kMsgCancelTravel), kFollowTopLeft, kButtonFlags));
 
 	locationWindow = new LocationWindow(this, this->player);
 	locationMessenger = BMessenger(locationWindow);
@@ -80,7 +74,7 @@ void LocationSelectionWindow::MessageReceived(BMessage* message)
 {
 	const uint32 what = message->what;
 	switch (what) {
-	case kMsgCancel:
+	case kMsgCancelTravel:
 		cancel();
 		break;
 	case kMsgJetBack:

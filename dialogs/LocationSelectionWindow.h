@@ -20,12 +20,6 @@ public:
 
 	BMessenger LocationWindowMessenger() const { return locationMessenger; }
 
-	// Posted by the main window's "Jet": the swap of the two windows is done here, like a
-	// move, with this window and then the main window locked. Done on the main window's
-	// thread it would take the two locks in the opposite order, and a move in flight at the
-	// same time could leave both windows up.
-	static constexpr uint32 kMsgJetBack = FourCC('j', 'e', 't', 'B');
-
 private:
 	void move(int32 location);
 	void cancel();

@@ -5,6 +5,8 @@
 
 #include "Button.h"
 #include "Font.h"
+#include "GameLook.h"
+#include "GameMessages.h"
 #include "Message.h"
 #include "StringView.h"
 #include "TextView.h"
@@ -17,7 +19,6 @@ namespace {
 const BRect kFrame(200, 200, 500, 400);
 constexpr uint32 kFlags =
     B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE | B_ASYNCHRONOUS_CONTROLS;
-constexpr uint8 kGrey = 216;
 
 constexpr const char* kMainViewName = "SingleInputMainView";
 constexpr const char* kLabelViewName = "LabelView";
@@ -56,7 +57,7 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 	const float lineHeight = fontHeight.ascent + fontHeight.descent + fontHeight.leading;
 
 	labelView = new BStringView(BRect(5, 5, 5 + promptWidth, 5 + lineHeight), kLabelViewName,
-	                            prompt.c_str(), B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	                            prompt.c_str(), kFollowTopLeft, B_WILL_DRAW);
 	mainView->AddChild(labelView);
 
 	textView =
@@ -64,9 +65,8 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 	                  BRect(0, 0, bounds.right - 10, lineHeight), B_FOLLOW_NONE, 0);
 	mainView->AddChild(textView);
 
-	okButton =
-	    new BButton(BRect(5, 5, 10, 10), kOkButtonName, okLabel.c_str(), new BMessage(kMsgOk),
-	                B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+	okButton = new BButton(BRect(5, 5, 10, 10), kOkButtonName, okLabel.c_str(),
+	                       new BMessage(kMsgInputOk), kFollowTopLeft, kButtonFlags);
 	okButton->MakeDefault(true);
 	float okWidth = 0;
 	float okHeight = 0;
@@ -74,8 +74,7 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 	okButton->ResizeToPreferred();
 
 	cancelButton = new BButton(BRect(15, 15, 20, 20), kCancelButtonName, cancelLabel.c_str(),
-	                           new BMessage(kMsgCancel), B_FOLLOW_LEFT | B_FOLLOW_TOP,
-	                           B_WILL_DRAW | B_NAVIGABLE);
+	                           new BMessage(kMsgInputCancel), kFollowTopLeft, kButtonFlags);
 	// Escape answers like the Cancel button.
 	cancelButton->MakeCancel(true);
 	float cancelWidth = 0;
@@ -102,13 +101,13 @@ SingleInputWindow::~SingleInputWindow() = default;
 void SingleInputWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-	case kMsgOk: {
+	case kMsgInputOk: {
 		BMessage answer(kMsgAnswer);
 		answer.AddString(kValueField, textView->Text());
 		SendAndQuit(&answer);
 		break;
 	}
-	case kMsgCancel: {
+	case kMsgInputCancel: {
 		BMessage answer(kMsgCancelled);
 		SendAndQuit(&answer);
 		break;

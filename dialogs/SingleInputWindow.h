@@ -18,14 +18,6 @@ class BView;
 // the close box sends nothing.
 class SingleInputWindow : public BWindow {
 public:
-	// Posted by the window's own buttons.
-	static constexpr uint32 kMsgOk = 1702;
-	static constexpr uint32 kMsgCancel = 1703;
-	// Sent to the target.
-	static constexpr uint32 kMsgAnswer = 1704;
-	static constexpr uint32 kMsgCancelled = 1705;
-	static constexpr const char* kValueField = "Value";
-
 	// Never used by the game; it says so on standard output and quits at once, so the
 	// pointer it leaves must not be touched.
 	SingleInputWindow();

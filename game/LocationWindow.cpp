@@ -6,41 +6,24 @@
 #include "Alert.h"
 #include "Application.h"
 #include "Button.h"
+#include "GameLook.h"
+#include "GameMessages.h"
 #include "LocationSelectionWindow.h"
 #include "Message.h"
+#include "Notice.h"
 #include "Player.h"
 #include "StringView.h"
 #include "View.h"
 
 namespace {
 
-// The three drug columns: code = base + drug index.
-constexpr uint32 kMsgSellBase = 2000;
-constexpr uint32 kMsgInfoBase = 3000;
-constexpr uint32 kMsgBuyBase = 4000;
-constexpr uint32 kMsgColumnStride = 1000;
-
-constexpr uint32 kMsgSetTitle = 10000;
-constexpr uint32 kMsgSellInfo = 10001;
-constexpr uint32 kMsgJet = 10002;
-constexpr uint32 kMsgBuyInfo = 10003;
-constexpr uint32 kMsgAnswer = 1704;
-constexpr uint32 kMsgCancelled = 1705;
-constexpr uint32 kMsgMoneyWindowClosed = FourCC('m', 'O', 'N', 'z');
-constexpr uint32 kMsgMoneyChanged = FourCC('m', 'O', 'N', '}');
-
 const BRect kFrame(200, 100, 456, 383);
 constexpr uint32 kFlags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE;
-constexpr uint32 kFollow = B_FOLLOW_LEFT | B_FOLLOW_TOP;
-constexpr uint32 kButtonFlags = B_WILL_DRAW | B_NAVIGABLE;
-constexpr uint8 kGrey = 216;
 
 constexpr float kRowHeight = 29;
 constexpr float kCaptionSpacing = 58;
 
-constexpr const char* kTitleField = "Title";
 constexpr const char* kInfoTitle = "Info";
-constexpr const char* kOk = "Ok";
 constexpr const char* kSellInfoText =
     "Press the entries in the quantity column (1st column) to sell drugs.";
 constexpr const char* kBuyInfoText =
@@ -50,14 +33,15 @@ constexpr const char* kNoPriceText = "None";
 
 BButton* AddButton(BView* parent, BRect frame, const char* name, const char* label, uint32 code)
 {
-	auto* button = new BButton(frame, name, label, new BMessage(code), kFollow, kButtonFlags);
+	auto* button =
+	    new BButton(frame, name, label, new BMessage(code), kFollowTopLeft, kButtonFlags);
 	parent->AddChild(button);
 	return button;
 }
 
 BStringView* AddString(BView* parent, BRect frame, const char* text)
 {
-	auto* view = new BStringView(frame, "", text, kFollow, B_WILL_DRAW);
+	auto* view = new BStringView(frame, "", text, kFollowTopLeft, B_WILL_DRAW);
 	parent->AddChild(view);
 	return view;
 }
@@ -124,15 +108,15 @@ void LocationWindow::MessageReceived(BMessage* message)
 		setTitleFrom(message);
 		break;
 	case kMsgSellInfo:
-		showNotice(kInfoTitle, kSellInfoText);
+		ShowNotice(kInfoTitle, kSellInfoText);
 		break;
 	case kMsgJet:
 		jet();
 		break;
 	case kMsgBuyInfo:
-		showNotice(kInfoTitle, kBuyInfoText);
+		ShowNotice(kInfoTitle, kBuyInfoText);
 		break;
-	case kMsgMoneyWindowClosed:
+	case kMsgMoneyDone:
 		moneyWindowClosed();
 		break;
 	case kMsgMoneyChanged:
@@ -218,11 +202,6 @@ void LocationWindow::showDrugDescription(int32 i)
 	    ->Go();
 }
 
-void LocationWindow::showNotice(const char* title, const char* text)
-{
-	(new BAlert(title, text, kOk, nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
-}
-
 void LocationWindow::setTitleFrom(BMessage* message)
 {
 	const char* title = nullptr;
@@ -234,7 +213,7 @@ void LocationWindow::setTitleFrom(BMessage* message)
 // a move's order.
 void LocationWindow::jet()
 {
-	selectionMessenger.SendMessage(LocationSelectionWindow::kMsgJetBack);
+	selectionMessenger.SendMessage(kMsgJetBack);
 }
 
 // Synchronous: each Quit() waits until that window's thread is over, so when this window is

@@ -48,7 +48,6 @@ public:
 private:
 	bool dispatchDrugButton(uint32 what);
 	void showDrugDescription(int32 i);
-	void showNotice(const char* title, const char* text);
 	void setTitleFrom(BMessage* message);
 	void jet();
 	void moneyWindowClosed();

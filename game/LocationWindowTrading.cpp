@@ -3,22 +3,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "Alert.h"
 #include "Button.h"
+#include "GameLook.h"
+#include "GameMessages.h"
 #include "LocationWindow.h"
 #include "Message.h"
 #include "Money.h"
+#include "Notice.h"
 #include "Player.h"
 #include "SingleInputWindow.h"
 
 namespace {
 
-constexpr int32 kSellBase = 2000;
-constexpr int32 kBuyBase = 4000;
-
-constexpr const char* kValueField = "Value";
-constexpr const char* kOk = "Ok";
-constexpr const char* kCancel = "Cancel";
 constexpr const char* kBuyTitle = "Buy";
 constexpr const char* kSellTitle = "Sell";
 
@@ -33,11 +29,6 @@ constexpr const char* kSellTooMuch = "You don't have that much of that drug to s
 constexpr const char* kMoneyTitle = "Money";
 constexpr const char* kNotEnoughMoney = "You do not have that much money.";
 
-void Refuse(const char* title, const char* text)
-{
-	(new BAlert(title, text, kOk, nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
-}
-
 // As strtol reads it: white space, one sign, digits up to the first other character; a
 // number beyond the 32-bit range gives that range's nearest end.
 int32 ReadAmount(const char* text)
@@ -47,13 +38,13 @@ int32 ReadAmount(const char* text)
 
 bool IsSaleOf(int32 action, int32* drug)
 {
-	*drug = action - kSellBase;
+	*drug = action - int32(kMsgSellBase);
 	return *drug >= 0 && *drug < kDrugCount;
 }
 
 bool IsPurchaseOf(int32 action, int32* drug)
 {
-	*drug = action - kBuyBase;
+	*drug = action - int32(kMsgBuyBase);
 	return *drug >= 0 && *drug < kDrugCount;
 }
 
@@ -65,15 +56,15 @@ bool LocationWindow::myBuyDrugs(int i)
 		return false;
 	const int32 price = prices[i];
 	if (price == 0) {
-		Refuse(kErrorTitle, kNobodySelling);
+		ShowNotice(kErrorTitle, kNobodySelling);
 		return false;
 	}
 	if (price > player->getCash()) {
-		Refuse(kErrorTitle, kCannotAfford);
+		ShowNotice(kErrorTitle, kCannotAfford);
 		return false;
 	}
 	if (int64(player->getTotal()) + 1 > player->getCoat()) {
-		Refuse(kErrorTitle, kNoRoom);
+		ShowNotice(kErrorTitle, kNoRoom);
 		return false;
 	}
 	// The free room is not counted here: the answer is cut to it silently.
@@ -88,11 +79,11 @@ bool LocationWindow::mySellDrugs(int i)
 	if (pendingAction != 0)
 		return false;
 	if (player->getDrugs(i) == 0) {
-		Refuse(kErrorTitle, kNoneToSell);
+		ShowNotice(kErrorTitle, kNoneToSell);
 		return false;
 	}
 	if (prices[i] == 0) {
-		Refuse(kErrorTitle, kNobodyBuying);
+		ShowNotice(kErrorTitle, kNobodyBuying);
 		return false;
 	}
 	ask(kSellTitle, std::string("You can sell up to ") + std::to_string(player->getDrugs(i))
@@ -124,7 +115,7 @@ void LocationWindow::completeTrade(BMessage* answer)
 void LocationWindow::sell(int32 i, int32 amount)
 {
 	if (int64(player->getDrugs(i)) - amount < 0) {
-		Refuse(kSellTooMuchTitle, kSellTooMuch);
+		ShowNotice(kSellTooMuchTitle, kSellTooMuch);
 		return;
 	}
 	player->addCash(SaturateToInt32(int64(amount) * prices[i]));
@@ -137,7 +128,7 @@ void LocationWindow::buy(int32 i, int32 amount)
 {
 	const int64 price = prices[i];
 	if (int64(amount) * price > player->getCash()) {
-		Refuse(kMoneyTitle, kNotEnoughMoney);
+		ShowNotice(kMoneyTitle, kNotEnoughMoney);
 		return;
 	}
 	const int64 room = int64(player->getCoat()) - player->getTotal();
@@ -177,7 +168,7 @@ void LocationWindow::ask(const char* title, const std::string& prompt)
 	std::erase_if(openDialogs, [](const BMessenger& dialog) { return !dialog.IsValid(); });
 	// The window shows itself from its constructor and may be answered and gone at once, so
 	// its messenger is not taken from the pointer.
-	new SingleInputWindow(title, prompt, kOk, kCancel, BMessenger(this));
+	new SingleInputWindow(title, prompt, kOkLabel, kCancelLabel, BMessenger(this));
 	pendingDialog = BLooper::LastCreatedOnThisThread();
 	openDialogs.push_back(pendingDialog);
 }

@@ -1,6 +1,8 @@
 // The game's vocabulary tables, spelled as the game shows them.
 #include "GameTables.h"
 
+#include "GameMessages.h"
+
 const char* const dope_names[kDrugCount] = {
     "Acid", "Cocaine", "Ludes", "PCP", "Heroin", "Weed", "Shrooms", "Speed",
 };
@@ -8,9 +10,12 @@ const char* const dope_names[kDrugCount] = {
 const char* const sides[kSideCount] = {"Cash", "Debt", "Savings", "Coat"};
 
 const Location locations[kLocationCount] = {
-    {"Bronx", "abutton", 1000},        {"Ghetto", "bbutton", 1001},
-    {"Central Park", "cbutton", 1002}, {"Manhattan", "dbutton", 1003},
-    {"Coney Island", "ebutton", 1004}, {"Brooklyn", "fbutton", 1005},
+    {"Bronx", "abutton", kMsgFirstLocation + 0},
+    {"Ghetto", "bbutton", kMsgFirstLocation + 1},
+    {"Central Park", "cbutton", kMsgFirstLocation + 2},
+    {"Manhattan", "dbutton", kMsgFirstLocation + 3},
+    {"Coney Island", "ebutton", kMsgFirstLocation + 4},
+    {"Brooklyn", "fbutton", kMsgFirstLocation + 5},
 };
 
 // The texts keep their original spelling; they are the game's jokes, not ours to correct.

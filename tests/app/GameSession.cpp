@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Chance.h"
+#include "GameMessages.h"
 #include "Looper.h"
 #include "Message.h"
 #include "Player.h"
@@ -14,9 +15,6 @@
 namespace gametest {
 
 namespace {
-
-constexpr uint32 kMsgGetPlayer = 10004;
-constexpr uint32 kMsgRefresh = FourCC('m', 'O', 'N', '}');
 
 // Any second will do, as long as it is the same for every draw of a test.
 constexpr std::time_t kFixedNow = 1000000000;
@@ -141,7 +139,7 @@ Player* GameSession::AskPlayer()
 	if (BMessenger(fApp).SendMessage(&request, &reply) != B_OK)
 		return nullptr;
 	void* pointer = nullptr;
-	if (reply.what != 0 || reply.FindPointer("Player", &pointer) != B_OK)
+	if (reply.what != 0 || reply.FindPointer(kPlayerField, &pointer) != B_OK)
 		return nullptr;
 	return static_cast<Player*>(pointer);
 }
@@ -157,7 +155,7 @@ bool GameSession::ChangePlayer(const std::function<void(Player&)>& change)
 	Player* player = AskPlayer();
 	if (player == nullptr || !WithWindowLocked(MainWindow(), [&](BWindow&) { change(*player); }))
 		return false;
-	BMessage refresh(kMsgRefresh);
+	BMessage refresh(kMsgMoneyChanged);
 	return MainWindow().SendMessage(&refresh, static_cast<BHandler*>(nullptr)) == B_OK
 	       && fRobot.WaitIdle();
 }

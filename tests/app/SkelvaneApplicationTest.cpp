@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Chance.h"
+#include "GameMessages.h"
 #include "GameSession.h"
 #include "Message.h"
 #include "Player.h"
@@ -20,7 +21,6 @@ namespace {
 using gametest::GameSession;
 using gametest::ScriptPrices;
 
-constexpr uint32 kMsgAnswer = 1704;
 constexpr const char* kClosingLine =
     "Remember, this is for amusement only. Don't try this at home, kids.";
 
@@ -217,7 +217,7 @@ TEST_P(RestartWithQuestionTest, LeavesNothingThatCanReachTheOldGame)
 	EXPECT_EQ(game.Robot().CountWindows(c.title), 0);
 	EXPECT_FALSE(game.Robot().FindWindow(c.title, nullptr));
 	BMessage late(kMsgAnswer);
-	late.AddString("Value", "2");
+	late.AddString(kValueField, "2");
 	EXPECT_NE(oldMain.SendMessage(&late, static_cast<BHandler*>(nullptr)), B_OK);
 	ExpectFreshGame(game);
 }

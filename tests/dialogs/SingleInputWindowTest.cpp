@@ -17,6 +17,7 @@
 #include "AppRunner.h"
 #include "Button.h"
 #include "Font.h"
+#include "GameMessages.h"
 #include "Looper.h"
 #include "Message.h"
 #include "Messenger.h"
@@ -28,11 +29,6 @@
 namespace {
 
 constexpr uint32 kMsgAsk = FourCC('t', 'A', 'S', 'K');
-
-constexpr uint32 kMsgOk = 1702;
-constexpr uint32 kMsgCancel = 1703;
-constexpr uint32 kMsgAnswer = 1704;
-constexpr uint32 kMsgCancelled = 1705;
 
 const char* const kBuyPrompt = "At $1234 each, you can afford 1. How many do you want to buy?";
 const char* const kHighScorePrompt = "You have achieved a new high score! Enter your name:";
@@ -244,7 +240,7 @@ TEST_P(SingleInputTypedTest, OkSendsOneAnswerWithTheTextAsTyped)
 	BMessage answer;
 	ExpectOneAnswer(kMsgAnswer, &answer);
 	std::string value = "(missing)";
-	EXPECT_EQ(answer.FindString("Value", &value), B_OK);
+	EXPECT_EQ(answer.FindString(kValueField, &value), B_OK);
 	EXPECT_EQ(value, row.typed);
 	EXPECT_EQ(answer.CountNames(B_ANY_TYPE), 1);
 	EXPECT_FALSE(fRobot.FindWindow("Buy", nullptr));
@@ -322,15 +318,15 @@ TEST_F(SingleInputWindowTest, ABurstOfPressesAnswersOnce)
 	ASSERT_NE(window, nullptr);
 	ASSERT_TRUE(fRobot.Type("Buy", "5"));
 	const BMessenger messenger(window);
-	messenger.SendMessage(kMsgOk);
-	messenger.SendMessage(kMsgCancel);
-	messenger.SendMessage(kMsgOk);
+	messenger.SendMessage(kMsgInputOk);
+	messenger.SendMessage(kMsgInputCancel);
+	messenger.SendMessage(kMsgInputOk);
 	ASSERT_TRUE(fRobot.WaitForWindowGone("Buy"));
 
 	BMessage answer;
 	ExpectOneAnswer(kMsgAnswer, &answer);
 	std::string value;
-	EXPECT_EQ(answer.FindString("Value", &value), B_OK);
+	EXPECT_EQ(answer.FindString(kValueField, &value), B_OK);
 	EXPECT_EQ(value, "5");
 }
 
@@ -412,8 +408,8 @@ TEST_F(SingleInputWindowTest, ViewsNamesOrderAndRoles)
 	ASSERT_TRUE(label && text && ok && cancel);
 	EXPECT_STREQ(label->Text(), kBuyPrompt);
 	EXPECT_EQ(text->TextRect(), BRect(0, 0, 290, LineHeight()));
-	EXPECT_EQ(ok->Command(), kMsgOk);
-	EXPECT_EQ(cancel->Command(), kMsgCancel);
+	EXPECT_EQ(ok->Command(), kMsgInputOk);
+	EXPECT_EQ(cancel->Command(), kMsgInputCancel);
 	EXPECT_EQ(window->DefaultButton(), ok);
 	EXPECT_TRUE(cancel->IsCancel());
 	EXPECT_FALSE(ok->IsCancel());

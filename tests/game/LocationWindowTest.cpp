@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Button.h"
+#include "GameMessages.h"
 #include "GameSession.h"
 #include "Looper.h"
 #include "Message.h"
@@ -20,8 +21,6 @@ namespace {
 
 using gametest::GameSession;
 using gametest::ScriptPrices;
-
-constexpr uint32 kMsgSetTitle = 10000;
 
 const gametest::Prices kPrices = {1500, 16000, 20, 1200, 6000, 500, 700, 100};
 
@@ -347,7 +346,7 @@ TEST(LocationWindowTest, TitleMessageSetsTheTitleOnlyWithATitle)
 	ASSERT_TRUE(game.Robot().WaitIdle());
 	EXPECT_TRUE(game.Robot().IsVisible("Bronx"));
 	BMessage with(kMsgSetTitle);
-	with.AddString("Title", "Harlem");
+	with.AddString(kTitleField, "Harlem");
 	ASSERT_EQ(main.SendMessage(&with, static_cast<BHandler*>(nullptr)), B_OK);
 	EXPECT_TRUE(game.Robot().WaitForWindow("Harlem"));
 	EXPECT_FALSE(game.Robot().IsVisible("Bronx"));
