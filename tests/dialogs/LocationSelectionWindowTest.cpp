@@ -8,9 +8,12 @@
 
 #include "Button.h"
 #include "Chance.h"
+#include "GameMessages.h"
 #include "GameSession.h"
 #include "Menu.h"
 #include "MenuBar.h"
+#include "MenuItem.h"
+#include "SkelvaneApplication.h"
 #include "View.h"
 #include "Window.h"
 
@@ -115,6 +118,42 @@ TEST(LocationSelectionWindowTest, ViewsFollowLeftAndTopAndTheMenuBarSpansTheWidt
 		});
 	}));
 	EXPECT_EQ(buttons, 7);
+}
+
+// Where each menu item goes: "Restart game" to the application itself, which replaces the
+// travel window, the others to this window.
+struct MenuCase {
+	const char* label;
+	uint32 command;
+	bool toApplication;
+};
+
+const MenuCase kMenuItems[] = {
+    {"Restart game", kMsgRestart, true},
+    {"View Highscores", kMsgViewHighscores, false},
+    {"About", B_ABOUT_REQUESTED, false},
+    {"Quit", B_QUIT_REQUESTED, false},
+};
+
+TEST(LocationSelectionWindowTest, MenuItemsGoToTheirOwnReceivers)
+{
+	GameSession game;
+	const BMessenger application(game.App());
+	const BMessenger travel = game.TravelWindow();
+	ASSERT_TRUE(game.WithWindowLocked(travel, [&](BWindow& window) {
+		auto* bar = dynamic_cast<BMenuBar*>(window.FindView("main menu"));
+		ASSERT_NE(bar, nullptr);
+		BMenu* menu = bar->SubmenuAt(0);
+		ASSERT_NE(menu, nullptr);
+		for (const MenuCase& expected : kMenuItems) {
+			SCOPED_TRACE(expected.label);
+			BMenuItem* item = menu->FindItem(expected.label);
+			ASSERT_NE(item, nullptr);
+			EXPECT_EQ(item->Command(), expected.command);
+			EXPECT_EQ(item->Messenger() == application, expected.toApplication);
+			EXPECT_EQ(item->Messenger() == travel, !expected.toApplication);
+		}
+	}));
 }
 
 // Each location button: the travel window goes, the main window comes titled with the place.

@@ -1,11 +1,15 @@
 // Prices and travel: the price draw, a move, the same location, and the clock behind them.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ctime>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Chance.h"
+#include "GameMessages.h"
 #include "GameSession.h"
 #include "LocationWindow.h"
 #include "Looper.h"
@@ -60,7 +64,6 @@ TEST(TravelTest, EveryPriceLiesInItsRangeAndOneToThreeAreOff)
 	}
 }
 
-// The draw reseeds with the time, so two moves in the same second agree exactly.
 // "Jet" and a location press in flight at once take the two windows' locks; they must not
 // wait on each other.
 TEST(TravelTest, JetAndAMoveInFlightTogetherDoNotDeadlock)
@@ -70,13 +73,14 @@ TEST(TravelTest, JetAndAMoveInFlightTogetherDoNotDeadlock)
 	const BMessenger travel = game.App()->SelectionWindowMessenger();
 	const BMessenger main = game.MainWindow();
 	for (int i = 0; i < 300; i++) {
-		ASSERT_EQ(main.SendMessage(uint32(10002)), B_OK);
-		ASSERT_EQ(travel.SendMessage(uint32(1000)), B_OK);
+		ASSERT_EQ(main.SendMessage(kMsgJet), B_OK);
+		ASSERT_EQ(travel.SendMessage(kMsgFirstLocation), B_OK);
 	}
 	ASSERT_TRUE(game.Robot().WaitIdle());
 	EXPECT_TRUE(game.Robot().IsVisible("Bronx") != game.Robot().IsVisible("Jet"));
 }
 
+// The draw reseeds with the time, so two moves in the same second agree exactly.
 TEST(TravelTest, TwoDrawsInTheSameSecondGiveTheSamePrices)
 {
 	GameSession game;
@@ -85,6 +89,27 @@ TEST(TravelTest, TwoDrawsInTheSameSecondGiveTheSamePrices)
 	ASSERT_TRUE(game.Jet("Bronx"));
 	ASSERT_TRUE(game.Travel("Ghetto"));
 	EXPECT_EQ(game.Labels("Ghetto").prices, first.prices);
+}
+
+// The seed is the clock's second at every draw: another second draws other prices, and
+// coming back to a second draws its prices again. A seed that never changed, or one taken
+// only once, would fail one of the two.
+TEST(TravelTest, EachDrawIsSeededWithTheSecondItHappensIn)
+{
+	GameSession game;
+	const auto drawAt = [&](std::time_t now, const std::string& place,
+	                        std::array<std::string, 8>* prices) {
+		Chance::FixClock(now);
+		ASSERT_TRUE(game.Travel(place));
+		*prices = game.Labels(place).prices;
+		ASSERT_TRUE(game.Jet(place));
+	};
+	std::array<std::string, 8> first, other, again;
+	drawAt(1700000000, "Bronx", &first);
+	drawAt(1700000001, "Ghetto", &other);
+	drawAt(1700000000, "Manhattan", &again);
+	EXPECT_NE(other, first);
+	EXPECT_EQ(again, first);
 }
 
 TEST(TravelTest, EachMoveTakesADayAndAddsInterest)
@@ -133,6 +158,65 @@ TEST(TravelTest, AMoveToTheLastDayStillDrawsAndTitles)
 	EXPECT_EQ(labels.prices, (std::array<std::string, 8>{"None", "20000", "30", "2000", "9000",
 	                                                     "800", "900", "200"}));
 }
+
+// One price draw on its own: the draws given to it, how many drugs it takes off the market
+// and the price labels it leaves. A draw is cut to its range by the remainder, so a draw at a
+// range's span gives the base again; the drug taken off is a draw cut to the eight drugs.
+struct DrawCase {
+	const char* name;
+	std::vector<int> draws;
+	int offMarket;
+	std::array<std::string, 8> prices;
+};
+
+std::ostream& operator<<(std::ostream& out, const DrawCase& c)
+{
+	return out << c.name;
+}
+
+class PriceDrawTest : public testing::TestWithParam<DrawCase> {};
+
+constexpr int kLargest = std::numeric_limits<int>::max();
+
+TEST_P(PriceDrawTest, TakesEachDrawModuloItsRange)
+{
+	const DrawCase& c = GetParam();
+	GameSession game;
+	ASSERT_TRUE(game.Travel("Bronx"));
+	Chance::ScriptDraws(c.draws);
+	ASSERT_TRUE(game.WithWindowLocked(game.MainWindow(), [&](BWindow& window) {
+		auto& main = static_cast<LocationWindow&>(window);
+		main.makeDrugPrices(c.offMarket);
+		main.myChangeAllLabels();
+	}));
+	EXPECT_EQ(Chance::PendingDraws(), 0);
+	EXPECT_EQ(game.Labels("Bronx").prices, c.prices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, PriceDrawTest,
+    testing::Values(DrawCase{"NothingWithheld",
+                             {0, 1, 2, 3, 4, 5, 6, 7},
+                             0,
+                             {"1000", "15001", "12", "1003", "5004", "305", "606", "77"}},
+                    DrawCase{"AtTheSpanGivesTheBase",
+                             {3500, 15000, 50, 2500, 9000, 600, 750, 180},
+                             0,
+                             {"1000", "15000", "10", "1000", "5000", "300", "600", "70"}},
+                    DrawCase{"AboveTheSpanWraps",
+                             {3501, 15002, 53, 2504, 9005, 606, 757, 188},
+                             0,
+                             {"1001", "15002", "13", "1004", "5005", "306", "607", "78"}},
+                    DrawCase{"LargestDraws",
+                             {kLargest, kLargest, kLargest, kLargest, kLargest, kLargest, kLargest,
+                              kLargest},
+                             0,
+                             {"3647", "23647", "57", "2147", "7647", "547", "997", "197"}},
+                    DrawCase{"OffMarketDrawsAtAndAboveEight",
+                             {0, 0, 0, 0, 0, 0, 0, 0, 8, 15, kLargest},
+                             3,
+                             {"None", "15000", "10", "1000", "5000", "300", "600", "None"}}),
+    [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
 // isSameLocation, asked directly under the main window's lock as a move asks it.
 struct SameCase {
