@@ -12,11 +12,21 @@ std::mutex sMutex;
 std::deque<int> sScript;
 bool sClockFixed = false;
 std::time_t sFixedNow = 0;
+bool sSeedFixed = false;
 
 } // namespace
 
 void Chance::Seed(unsigned seed)
 {
+	std::lock_guard lock(sMutex);
+	if (!sSeedFixed)
+		std::srand(seed);
+}
+
+void Chance::FixSeed(unsigned seed)
+{
+	std::lock_guard lock(sMutex);
+	sSeedFixed = true;
 	std::srand(seed);
 }
 
@@ -62,6 +72,7 @@ void Chance::Reset()
 	std::lock_guard lock(sMutex);
 	sScript.clear();
 	sClockFixed = false;
+	sSeedFixed = false;
 }
 
 int Chance::PendingDraws()

@@ -9,6 +9,9 @@
 class Chance {
 public:
 	static void Seed(unsigned seed);
+	// From now on the game follows this seed alone: the reseeds with the time that every
+	// price draw makes are passed over, so the same answers give the same game.
+	static void FixSeed(unsigned seed);
 	// A non-negative number, as rand() gives.
 	static int Draw();
 	// The time in whole seconds.
@@ -17,7 +20,7 @@ public:
 	// Test hooks.
 	static void ScriptDraws(const std::vector<int>& draws);
 	static void FixClock(std::time_t now);
-	// Back to rand() and the real clock.
+	// Back to rand(), reseeded as the game asks, and the real clock.
 	static void Reset();
 	static int PendingDraws();
 };

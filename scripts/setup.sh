@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils dbus-daemon

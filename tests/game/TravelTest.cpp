@@ -112,6 +112,32 @@ TEST(TravelTest, EachDrawIsSeededWithTheSecondItHappensIn)
 	EXPECT_EQ(again, first);
 }
 
+// A fixed seed repeats the game: the same moves give the same prices whatever the clock says,
+// the stream goes on from move to move instead of starting again, and another seed differs.
+TEST(TravelTest, AFixedSeedRepeatsTheGameWhateverTheClock)
+{
+	using Moves = std::vector<std::array<std::string, 8>>;
+	const auto play = [](unsigned seed, std::time_t clock) {
+		Moves seen;
+		GameSession game;
+		Chance::FixSeed(seed);
+		for (int move = 0; move < 4; move++) {
+			Chance::FixClock(clock + 3600 * move);
+			if (move > 0 && !game.Jet(kPlaces[move - 1]))
+				return Moves();
+			if (!game.Travel(kPlaces[move]))
+				return Moves();
+			seen.push_back(game.Labels(kPlaces[move]).prices);
+		}
+		return seen;
+	};
+	const Moves first = play(42, 1700000000);
+	ASSERT_EQ(first.size(), 4u);
+	EXPECT_EQ(play(42, 1800000000), first);
+	EXPECT_NE(first[0], first[1]);
+	EXPECT_NE(play(43, 1700000000), first);
+}
+
 TEST(TravelTest, EachMoveTakesADayAndAddsInterest)
 {
 	GameSession game;

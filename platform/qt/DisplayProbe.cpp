@@ -1,0 +1,97 @@
+// The display check: the X server or the Wayland compositor that Qt would open, tried first.
+#include "DisplayProbe.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <QDir>
+#include <QLibraryInfo>
+
+namespace {
+
+std::string Environment(const char* name)
+{
+	const char* value = std::getenv(name);
+	return value == nullptr ? std::string() : std::string(value);
+}
+
+// The first platform in QT_QPA_PLATFORM without its options: "xcb:x=1;wayland" is "xcb".
+std::string FirstPlatform()
+{
+	const std::string list = Environment("QT_QPA_PLATFORM");
+	return list.substr(0, list.find_first_of(":;"));
+}
+
+bool IsDisplayServer(const std::string& platform)
+{
+	return platform == "xcb" || platform.rfind("wayland", 0) == 0;
+}
+
+// The server answers and lets us in: xcb_connect also reads the display's authority.
+bool XAnswers(const std::string& display)
+{
+	xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+	const bool answers = xcb_connection_has_error(connection) == 0;
+	xcb_disconnect(connection);
+	return answers;
+}
+
+// WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or gives a whole path.
+bool WaylandAnswers(const std::string& name)
+{
+	const std::string path =
+	    name.front() == '/' ? name : Environment("XDG_RUNTIME_DIR") + "/" + name;
+	sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	if (path.size() >= sizeof(address.sun_path))
+		return false;
+	std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+	const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	if (fd < 0)
+		return false;
+	const bool answers = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+	close(fd);
+	return answers;
+}
+
+// Debian ships Qt's Wayland platform apart (qt6-wayland); without it Qt goes on to X.
+bool HasWaylandPlatform()
+{
+	const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath)
+	                     + QStringLiteral("/platforms"));
+	return !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty();
+}
+
+std::string Described(const char* variable, const std::string& value)
+{
+	if (value.empty())
+		return std::string(variable) + " is not set";
+	return std::string(variable) + " \"" + value + "\" does not answer";
+}
+
+} // namespace
+
+status_t check_display(std::string* problem)
+{
+	const std::string platform = FirstPlatform();
+	if (!platform.empty() && !IsDisplayServer(platform))
+		return B_OK;
+	const std::string x = Environment("DISPLAY");
+	const std::string wayland = Environment("WAYLAND_DISPLAY");
+	std::string waylandProblem = Described("WAYLAND_DISPLAY", wayland);
+	if (platform != "xcb" && !wayland.empty() && WaylandAnswers(wayland)) {
+		if (HasWaylandPlatform())
+			return B_OK;
+		waylandProblem = "WAYLAND_DISPLAY \"" + wayland
+		                 + "\" answers, but Qt's Wayland platform (qt6-wayland) is not installed";
+	}
+	if ((platform.empty() || platform == "xcb") && !x.empty() && XAnswers(x))
+		return B_OK;
+	*problem = "cannot open a display: " + Described("DISPLAY", x) + ", " + waylandProblem;
+	return B_ERROR;
+}
