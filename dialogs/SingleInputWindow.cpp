@@ -30,6 +30,13 @@ constexpr const char* kMisuseText = "This constructor shouldn't be used. If you 
                                     "message then please email: skelvane@example.org and "
                                     "explain how you did it. Thank you.";
 
+// The button's preferred size for its label, which it is then given.
+void SizeToLabel(BButton* button, float* width, float* height)
+{
+	button->GetPreferredSize(width, height);
+	button->ResizeToPreferred();
+}
+
 } // namespace
 
 SingleInputWindow::SingleInputWindow()
@@ -70,8 +77,7 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 	okButton->MakeDefault(true);
 	float okWidth = 0;
 	float okHeight = 0;
-	okButton->GetPreferredSize(&okWidth, &okHeight);
-	okButton->ResizeToPreferred();
+	SizeToLabel(okButton, &okWidth, &okHeight);
 
 	cancelButton = new BButton(BRect(15, 15, 20, 20), kCancelButtonName, cancelLabel.c_str(),
 	                           new BMessage(kMsgInputCancel), kFollowTopLeft, kButtonFlags);
@@ -79,8 +85,7 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 	cancelButton->MakeCancel(true);
 	float cancelWidth = 0;
 	float cancelHeight = 0;
-	cancelButton->GetPreferredSize(&cancelWidth, &cancelHeight);
-	cancelButton->ResizeToPreferred();
+	SizeToLabel(cancelButton, &cancelWidth, &cancelHeight);
 
 	okButton->MoveTo(bounds.right - cancelWidth - okWidth - 13, 2 * lineHeight + 11);
 	cancelButton->MoveTo(bounds.right - 5 - cancelWidth, 2 * lineHeight + 15);

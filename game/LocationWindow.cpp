@@ -39,6 +39,17 @@ BButton* AddButton(BView* parent, BRect frame, const char* name, const char* lab
 	return button;
 }
 
+// One of the three drug columns, a button a drug from the top; drug i sends base + i.
+void AddColumn(BView* parent, float left, float right, const char* const* labels, uint32 base,
+               BButton** buttons)
+{
+	for (int32 i = 0; i < kDrugCount; i++) {
+		const float top = kRowHeight * i + 5;
+		const char* label = labels == nullptr ? "" : labels[i];
+		buttons[i] = AddButton(parent, BRect(left, top, right, top + 19), "", label, base + i);
+	}
+}
+
 BStringView* AddString(BView* parent, BRect frame, const char* text)
 {
 	auto* view = new BStringView(frame, "", text, kFollowTopLeft, B_WILL_DRAW);
@@ -57,21 +68,9 @@ LocationWindow::LocationWindow(LocationSelectionWindow* selectionWindow, Player*
 	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
 	AddChild(mainView);
 
-	for (int32 i = 0; i < kDrugCount; i++) {
-		const float top = kRowHeight * i + 5;
-		quantityButtons[i] =
-		    AddButton(mainView, BRect(5, top, 51, top + 19), "", "", kMsgSellBase + i);
-	}
-	for (int32 i = 0; i < kDrugCount; i++) {
-		const float top = kRowHeight * i + 5;
-		nameButtons[i] =
-		    AddButton(mainView, BRect(56, top, 122, top + 19), "", dope_names[i], kMsgInfoBase + i);
-	}
-	for (int32 i = 0; i < kDrugCount; i++) {
-		const float top = kRowHeight * i + 5;
-		priceButtons[i] =
-		    AddButton(mainView, BRect(127, top, 193, top + 19), "", "", kMsgBuyBase + i);
-	}
+	AddColumn(mainView, 5, 51, nullptr, kMsgSellBase, quantityButtons);
+	AddColumn(mainView, 56, 122, dope_names, kMsgInfoBase, nameButtons);
+	AddColumn(mainView, 127, 193, nullptr, kMsgBuyBase, priceButtons);
 	for (int32 j = 0; j < kSideCount; j++) {
 		const float top = kCaptionSpacing * j + 11;
 		AddString(mainView, BRect(198, top, 238, top + 14), sides[j]);
