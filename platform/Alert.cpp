@@ -10,7 +10,8 @@
 
 namespace kit {
 bool IsDispatching();
-}
+int32 CurrentLooperId();
+} // namespace kit
 
 namespace {
 
@@ -48,7 +49,8 @@ int32 BAlert::Go()
 	answer->counted = !display::IsDisplayThread() && kit::IsDispatching();
 	if (answer->counted)
 		kit::Activity::End();
-	display::AlertSpec desc{fTitle, fText, fLabels, int32(fWidth), int32(fType)};
+	display::AlertSpec desc{fTitle,        fText,        fLabels,
+	                        int32(fWidth), int32(fType), kit::CurrentLooperId()};
 	display::ShowAlert(desc, [answer](int32 index) {
 		std::lock_guard lock(answer->mutex);
 		if (answer->done)

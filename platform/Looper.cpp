@@ -43,8 +43,11 @@ void BLooper::QuitLooper(int32 id)
 	if (port == nullptr)
 		return;
 	if (port->IsStarted()) {
-		if (port->Push(std::make_unique<BMessage>(kMsgQuitNow), -1))
+		// Its thread may be waiting in an alert, holding its own lock: the alert answers -1.
+		if (port->Push(std::make_unique<BMessage>(kMsgQuitNow), -1)) {
+			display::CloseAlertsOf(id);
 			port->WaitFinished();
+		}
 		return;
 	}
 	if (!port->lock.Lock())

@@ -57,6 +57,7 @@ public:
 	// before the creator could take a messenger from its pointer.
 	static BMessenger LastCreatedOnThisThread();
 	// Ends the looper with this id without asking QuitRequested, and waits until it is gone.
+	// Needs no lock: an alert its thread waits in, or shows on the way out, answers -1.
 	static void QuitLooper(int32 id);
 
 	// Kit internals.

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <QApplication>
 #include <QEvent>
@@ -77,6 +78,7 @@ struct State {
 	std::unordered_map<Handle, QPointer<KitWindow>> windows;
 	Handle nextHandle = 1;
 	bool refuseAlerts = false;
+	std::unordered_set<int32> refusedOwners;
 };
 
 State* sState = nullptr;
@@ -678,7 +680,7 @@ void ShowAlert(const AlertSpec& desc, AlertDone done)
 {
 	bool refused = false;
 	Call([&] {
-		refused = sState->refuseAlerts;
+		refused = sState->refuseAlerts || sState->refusedOwners.count(desc.owner) > 0;
 		if (refused)
 			return;
 		auto* alert = new KitAlert(desc, done);
@@ -705,9 +707,20 @@ void CloseAllAlerts(bool refuseNew)
 	});
 }
 
+void CloseAlertsOf(int32 owner)
+{
+	Call([&] {
+		sState->refusedOwners.insert(owner);
+		KitAlert::AnswerAllOf(owner, -1);
+	});
+}
+
 void AcceptAlerts()
 {
-	Call([&] { sState->refuseAlerts = false; });
+	Call([&] {
+		sState->refuseAlerts = false;
+		sState->refusedOwners.clear();
+	});
 }
 
 } // namespace display

@@ -56,6 +56,7 @@ struct AlertSpec {
 	std::vector<std::string> labels;
 	int32 widthMode = 0;
 	int32 type = 0;
+	int32 owner = -1; // the looper whose thread asks, -1 for none
 };
 // Called on the display's thread with the pressed index, or -1 when the alert was closed.
 typedef std::function<void(int32 index)> AlertDone;
@@ -114,6 +115,9 @@ int32 CountAlerts();
 // Answers -1 for every open alert; with refuseNew, also for every alert shown until
 // AcceptAlerts(), so that threads wound down at shutdown cannot block in a new one.
 void CloseAllAlerts(bool refuseNew);
+// Answers -1 for the open alerts of this looper and for those it shows later, until
+// AcceptAlerts(): a looper told to quit from outside cannot block in one.
+void CloseAlertsOf(int32 owner);
 void AcceptAlerts();
 
 } // namespace display

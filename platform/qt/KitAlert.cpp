@@ -31,7 +31,7 @@ int UsualWidth(const QString& label)
 } // namespace
 
 KitAlert::KitAlert(const display::AlertSpec& desc, display::AlertDone done)
-    : QDialog(nullptr), fDone(std::move(done))
+    : QDialog(nullptr), fDone(std::move(done)), fOwner(desc.owner)
 {
 	setWindowTitle(QString::fromStdString(desc.title));
 	setAccessibleName(QString::fromStdString(desc.title));
@@ -140,6 +140,14 @@ void KitAlert::AnswerAll(int32 index)
 	const auto open = sOpen;
 	for (KitAlert* alert : open)
 		alert->Answer(index);
+}
+
+void KitAlert::AnswerAllOf(int32 owner, int32 index)
+{
+	const auto open = sOpen;
+	for (KitAlert* alert : open)
+		if (alert->fOwner == owner)
+			alert->Answer(index);
 }
 
 // Enter presses the last button; Escape the only one, when there is just one.

@@ -19,6 +19,7 @@ public:
 	static KitAlert* Newest();
 	static int32 CountOpen();
 	static void AnswerAll(int32 index);
+	static void AnswerAllOf(int32 owner, int32 index);
 
 protected:
 	void keyPressEvent(QKeyEvent* event) override;
@@ -31,4 +32,5 @@ private:
 	display::AlertDone fDone;
 	QList<QPushButton*> fButtons;
 	bool fAnswered = false;
+	int32 fOwner;
 };

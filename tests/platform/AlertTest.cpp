@@ -171,4 +171,28 @@ TEST_F(AlertTest, AnAlertStillOpenWhenTheApplicationQuitsAnswersMinusOne)
 	    std::make_unique<robot::AppRunner>(new BApplication("application/x-vnd.skelvane-test"));
 }
 
+// A window ended from outside cannot answer its own alert: that one answers -1 and the window
+// goes, while another window's alert stays up for the player.
+TEST_F(AlertTest, QuitLooperAnswersTheAlertsOfTheLooperItEnds)
+{
+	auto* ending = new AskingWindow();
+	ending->Show();
+	auto* staying = new AskingWindow();
+	staying->SetTitle("Bystander");
+	staying->Show();
+	const BMessenger endingMessenger(ending);
+	ASSERT_EQ(endingMessenger.SendMessage(kMsgAsk), B_OK);
+	ASSERT_TRUE(bot.WaitForAlert());
+	ASSERT_EQ(BMessenger(staying).SendMessage(kMsgAsk), B_OK);
+	ASSERT_TRUE(bot.WaitIdle());
+	ASSERT_EQ(bot.CountAlerts(), 2);
+
+	BLooper::QuitLooper(endingMessenger.LooperId());
+	EXPECT_FALSE(endingMessenger.IsValid());
+	EXPECT_TRUE(bot.WaitForWindowGone("Asker"));
+	EXPECT_EQ(bot.CountAlerts(), 1);
+	ASSERT_TRUE(bot.Answer("Fight"));
+	EXPECT_EQ(staying->Answers(), std::vector<int32>{1});
+}
+
 } // namespace
