@@ -1,6 +1,5 @@
 // The main window's trading: opening a purchase or a sale, and completing it on the answer.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "Button.h"
@@ -28,13 +27,6 @@ constexpr const char* kSellTooMuchTitle = "Sell Drugs";
 constexpr const char* kSellTooMuch = "You don't have that much of that drug to sell.";
 constexpr const char* kMoneyTitle = "Money";
 constexpr const char* kNotEnoughMoney = "You do not have that much money.";
-
-// As strtol reads it: white space, one sign, digits up to the first other character; a
-// number beyond the 32-bit range gives that range's nearest end.
-int32 ReadAmount(const char* text)
-{
-	return SaturateToInt32(std::strtoll(text, nullptr, 10));
-}
 
 bool IsSaleOf(int32 action, int32* drug)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "SupportDefs.h"
@@ -22,4 +23,11 @@ inline int32 SaturateToInt32(int64 value)
 inline int32 SaturatingAdd(int32 a, int32 b)
 {
 	return SaturateToInt32(int64(a) + int64(b));
+}
+
+// A typed amount as strtol reads it: white space, one sign, digits up to the first other
+// character, 0 without digits; a number beyond the 32-bit range gives that range's nearest end.
+inline int32 ReadAmount(const char* text)
+{
+	return SaturateToInt32(std::strtoll(text, nullptr, 10));
 }
