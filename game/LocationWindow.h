@@ -19,8 +19,8 @@ class Player;
 // which holds this window's lock for the whole move, so that the move, this window's own
 // messages and its disposal never overlap. Trading runs on this window's thread.
 //
-// The window keeps messengers to the amount windows it opens and closes them when it goes,
-// so that a restart leaves nothing of the old game behind.
+// The window keeps messengers to the amount, bank and loan shark windows it opens and closes
+// them when it goes, so that a restart leaves nothing of the old game behind.
 class LocationWindow : public BWindow {
 public:
 	LocationWindow(LocationSelectionWindow* selectionWindow, Player* player);
@@ -44,6 +44,12 @@ public:
 
 	// The day's events on arrival.
 	void myEvents();
+	// One police chase; the caller refreshes the labels.
+	void myCopHunt();
+
+	// A window this one opened (an amount, bank or loan shark window), to be taken along when
+	// this one goes. Called with this window locked, on its thread or in a move.
+	void keepDialog(const BMessenger& dialog);
 
 private:
 	bool dispatchDrugButton(uint32 what);

@@ -5,6 +5,8 @@
 
 #include "Chance.h"
 #include "GameMessages.h"
+#include "Handler.h"
+#include "LocationWindow.h"
 #include "Looper.h"
 #include "Message.h"
 #include "Player.h"
@@ -16,6 +18,9 @@ namespace gametest {
 
 namespace {
 
+// The tests' own: the work a test hands to the main window's thread.
+constexpr uint32 kMsgRunHook = FourCC('t', 'H', 'O', 'K');
+
 // Any second will do, as long as it is the same for every draw of a test.
 constexpr std::time_t kFixedNow = 1000000000;
 
@@ -24,6 +29,28 @@ constexpr int kBases[kDrugCount] = {1000, 15000, 10, 1000, 5000, 300, 600, 70};
 // The main window's views in creation order: background, three columns, captions, values,
 // gun, time and the three buttons.
 constexpr size_t kMainViewCount = 1 + 3 * kDrugCount + 2 * kSideCount + 2 + 3;
+
+// A handler of the main window's looper: its message runs on that window's thread, with that
+// window locked, as the window's own messages do.
+class MainWindowHook : public BHandler {
+public:
+	MainWindowHook(std::function<void(LocationWindow&, Player&)> work, Player* player)
+	    : BHandler("test hook"), fWork(std::move(work)), fPlayer(player)
+	{
+	}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kMsgRunHook) {
+			BHandler::MessageReceived(message);
+			return;
+		}
+		fWork(*static_cast<LocationWindow*>(Looper()), *fPlayer);
+	}
+
+private:
+	std::function<void(LocationWindow&, Player&)> fWork;
+	Player* fPlayer;
+};
 
 SkelvaneApplication* StartApp()
 {
@@ -142,6 +169,22 @@ Player* GameSession::AskPlayer()
 	if (reply.what != 0 || reply.FindPointer(kPlayerField, &pointer) != B_OK)
 		return nullptr;
 	return static_cast<Player*>(pointer);
+}
+
+bool GameSession::OnMainWindow(const std::function<void(LocationWindow&, Player&)>& work)
+{
+	Player* player = AskPlayer();
+	if (player == nullptr)
+		return false;
+	auto hook = std::make_unique<MainWindowHook>(work, player);
+	BMessenger target;
+	if (!WithWindowLocked(MainWindow(), [&](BWindow& window) {
+		    window.AddHandler(hook.get());
+		    target = BMessenger(hook.get());
+	    }))
+		return false;
+	fHooks.push_back(std::move(hook));
+	return target.SendMessage(kMsgRunHook) == B_OK;
 }
 
 bool GameSession::ReadPlayer(const std::function<void(const Player&)>& read)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "Messenger.h"
 #include "Robot.h"
 
+class BHandler;
 class BView;
 class BWindow;
+class LocationWindow;
 class Player;
 class SkelvaneApplication;
 
@@ -71,11 +74,16 @@ public:
 	// Runs use with the window locked, for what only the kit's own objects tell (view flags,
 	// resizing modes) or change (the Player); false when the window is gone.
 	bool WithWindowLocked(const BMessenger& window, const std::function<void(BWindow&)>& use);
+	// Posts work to the main window's own thread, as the day's events will run there, and
+	// does not wait for it: what it does may ask alerts that the test then answers.
+	bool OnMainWindow(const std::function<void(LocationWindow&, Player&)>& work);
 
 private:
 	SkelvaneApplication* fApp;
 	robot::AppRunner fRunner;
 	robot::Robot fRobot;
+	// Each lives in the main window of its time until the session ends.
+	std::vector<std::unique_ptr<BHandler>> fHooks;
 };
 
 } // namespace gametest
