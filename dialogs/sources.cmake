@@ -1,4 +1,5 @@
 target_sources(skelvane_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LocationSelectionWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MoneyWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleInputWindow.cpp
 )

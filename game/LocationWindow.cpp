@@ -215,16 +215,18 @@ void LocationWindow::jet()
 	selectionMessenger.SendMessage(kMsgJetBack);
 }
 
-// Synchronous: each Quit() waits until that window's thread is over, so when this window is
-// gone none of its dialogs is left.
+void LocationWindow::keepDialog(const BMessenger& dialog)
+{
+	std::erase_if(openDialogs, [](const BMessenger& open) { return !open.IsValid(); });
+	openDialogs.push_back(dialog);
+}
+
+// Synchronous: each waits until that window's thread is over, so when this window is gone
+// none of its dialogs is left. Not through the dialog's lock: a bank window may hold it in a
+// refusal alert, which its going answers.
 void LocationWindow::closeDialogs()
 {
-	for (const BMessenger& dialog : openDialogs) {
-		if (!dialog.LockTarget())
-			continue;
-		BLooper* looper = nullptr;
-		dialog.Target(&looper);
-		looper->Quit();
-	}
+	for (const BMessenger& dialog : openDialogs)
+		BLooper::QuitLooper(dialog.LooperId());
 	openDialogs.clear();
 }

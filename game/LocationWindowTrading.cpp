@@ -157,10 +157,9 @@ void LocationWindow::finishQuestion()
 
 void LocationWindow::ask(const char* title, const std::string& prompt)
 {
-	std::erase_if(openDialogs, [](const BMessenger& dialog) { return !dialog.IsValid(); });
 	// The window shows itself from its constructor and may be answered and gone at once, so
 	// its messenger is not taken from the pointer.
 	new SingleInputWindow(title, prompt, kOkLabel, kCancelLabel, BMessenger(this));
 	pendingDialog = BLooper::LastCreatedOnThisThread();
-	openDialogs.push_back(pendingDialog);
+	keepDialog(pendingDialog);
 }
