@@ -99,14 +99,9 @@ MoneyWindow::~MoneyWindow()
 void MoneyWindow::build(const std::string& prompt, const std::string& firstLabel,
                         const std::string& secondLabel)
 {
-	auto* mainView = new BView(Bounds(), kMainViewName, B_FOLLOW_NONE, 0);
-	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
-	AddChild(mainView);
-
+	BView* mainView = AddBackground(this, kMainViewName);
 	const float promptWidth = be_plain_font->StringWidth(prompt.c_str());
-	font_height fontHeight;
-	be_plain_font->GetHeight(&fontHeight);
-	const float h = fontHeight.ascent + fontHeight.descent + fontHeight.leading;
+	const float h = PlainLineHeight();
 	mainView->AddChild(new BStringView(BRect(5, 5, 5 + promptWidth, 5 + h), kLabelViewName,
 	                                   prompt.c_str(), kFollowTopLeft, B_WILL_DRAW));
 

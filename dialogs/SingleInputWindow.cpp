@@ -54,14 +54,9 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 {
 	const BRect bounds = Bounds();
 
-	mainView = new BView(bounds, kMainViewName, B_FOLLOW_NONE, 0);
-	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
-	AddChild(mainView);
-
+	mainView = AddBackground(this, kMainViewName);
 	const float promptWidth = be_plain_font->StringWidth(prompt.c_str());
-	font_height fontHeight;
-	be_plain_font->GetHeight(&fontHeight);
-	const float lineHeight = fontHeight.ascent + fontHeight.descent + fontHeight.leading;
+	const float lineHeight = PlainLineHeight();
 
 	labelView = new BStringView(BRect(5, 5, 5 + promptWidth, 5 + lineHeight), kLabelViewName,
 	                            prompt.c_str(), kFollowTopLeft, B_WILL_DRAW);

@@ -76,6 +76,17 @@ void ScriptPrices(const Prices& prices, const std::vector<int>& offMarket)
 	Chance::ScriptDraws(draws);
 }
 
+void ExpectNotice(robot::Robot& robot, const std::string& title, const std::string& text)
+{
+	robot::AlertInfo alert;
+	ASSERT_TRUE(robot.Answer("Ok", &alert));
+	EXPECT_EQ(alert.title, title);
+	EXPECT_EQ(alert.text, text);
+	EXPECT_EQ(alert.labels, std::vector<std::string>{"Ok"});
+	EXPECT_EQ(alert.widthMode, B_WIDTH_AS_USUAL);
+	EXPECT_EQ(alert.type, B_INFO_ALERT);
+}
+
 GameSession::GameSession() : fApp(StartApp()), fRunner(fApp)
 {
 	EXPECT_TRUE(fRunner.WaitStarted());

@@ -43,6 +43,9 @@ int PriceBase(int drug);
 // drugs taken off the market, as many as the draw takes.
 void ScriptPrices(const Prices& prices, const std::vector<int>& offMarket);
 
+// Waits for the game's one-button notice, checks its words and looks, and presses "Ok".
+void ExpectNotice(robot::Robot& robot, const std::string& title, const std::string& text);
+
 // Every view of the window, parents before their children, in the order they were added.
 void ForEachView(BWindow& window, const std::function<void(BView&)>& visit);
 

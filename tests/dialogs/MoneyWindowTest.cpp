@@ -112,13 +112,7 @@ public:
 	}
 	void ExpectRefusal(const std::string& title, const std::string& text)
 	{
-		robot::AlertInfo alert;
-		ASSERT_TRUE(bot.Answer("Ok", &alert));
-		EXPECT_EQ(alert.title, title);
-		EXPECT_EQ(alert.text, text);
-		EXPECT_EQ(alert.labels, std::vector<std::string>{"Ok"});
-		EXPECT_EQ(alert.widthMode, B_WIDTH_AS_USUAL);
-		EXPECT_EQ(alert.type, B_INFO_ALERT);
+		gametest::ExpectNotice(bot, title, text);
 	}
 	// Nothing more is up, and the player and the main window's labels agree with money.
 	void ExpectMoney(Money money)

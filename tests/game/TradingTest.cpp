@@ -103,13 +103,7 @@ protected:
 	}
 	void ExpectRefusal(const char* title, const char* text)
 	{
-		robot::AlertInfo alert;
-		ASSERT_TRUE(bot.Answer("Ok", &alert));
-		EXPECT_EQ(alert.title, title);
-		EXPECT_EQ(alert.text, text);
-		EXPECT_EQ(alert.labels, std::vector<std::string>{"Ok"});
-		EXPECT_EQ(alert.widthMode, B_WIDTH_AS_USUAL);
-		EXPECT_EQ(alert.type, B_INFO_ALERT);
+		gametest::ExpectNotice(bot, title, text);
 	}
 };
 
