@@ -11,6 +11,7 @@
 #include "LocationWindow.h"
 #include "Message.h"
 #include "Player.h"
+#include "SkelvaneIcons.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ void ThrowIfArmed(SkelvaneApplication::ConstructionFault where)
 
 SkelvaneApplication::SkelvaneApplication() : BApplication(kSignature)
 {
+	for (int i = 0; i < kSkelvaneIconCount; i++)
+		AddIcon(kSkelvaneIcons[i].png, kSkelvaneIcons[i].size);
 	ThrowIfArmed(ConstructionFault::kBeforeGame);
 	try {
 		ThrowIfArmed(ConstructionFault::kWhileMakingGame);

@@ -1,6 +1,8 @@
 // The application looper.
 #include "Application.h"
 
+#include <vector>
+
 #include "Activity.h"
 #include "LooperPort.h"
 #include "Window.h"
@@ -31,6 +33,13 @@ BApplication::~BApplication()
 		display::Shutdown();
 		sOwnsDisplay = false;
 	}
+}
+
+status_t BApplication::AddIcon(const void* png, size_t size)
+{
+	const auto* bytes = static_cast<const uint8*>(png);
+	return display::AddApplicationIcon(std::vector<uint8>(bytes, bytes + size)) ? B_OK
+	                                                                            : B_BAD_VALUE;
 }
 
 // On the display's thread the loop gets a thread of its own; elsewhere it runs right here.

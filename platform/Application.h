@@ -24,6 +24,10 @@ public:
 	virtual void AboutRequested();
 
 	const char* Signature() const { return fSignature.c_str(); }
+	// Adds one size of the picture the desktop shows for the program's windows: PNG data,
+	// copied; a size already given is kept. B_BAD_VALUE when the data is no picture the
+	// display can read.
+	status_t AddIcon(const void* png, size_t size);
 	int32 CountWindows() const;
 
 protected:

@@ -15,7 +15,7 @@ out=$(realpath -m "$2")
 # Xvfb on a display of its own, so parallel runs do not collide.
 if [[ "${3:-}" != "--inside" ]]; then
 	mkdir -p "$out"
-	exec "$(dirname "$0")/with-xvfb.sh" 1024x768x24 "$0" "$binary" "$out" --inside
+	exec "$(dirname "$0")/with-xvfb.sh" "${SCREEN:-1024x768x24}" "$0" "$binary" "$out" --inside
 fi
 
 export QT_QPA_PLATFORM=xcb

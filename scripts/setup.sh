@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils dbus-daemon
   clang-14 libclang-rt-14-dev
+  librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
 )
 
 missing=()

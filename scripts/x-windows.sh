@@ -44,14 +44,24 @@ x_first_of() {
 	return 1
 }
 
+# Frame coordinates are the game's; on the screen they are QT_SCALE_FACTOR times larger.
+x_scaled() {
+	awk -v v="$1" -v s="${QT_SCALE_FACTOR:-1}" 'BEGIN { printf "%d", v * s + 0.5 }'
+}
+
+# A window's size on the screen, as WIDTHxHEIGHT.
+x_size() {
+	xdotool getwindowgeometry "$1" | awk '/Geometry:/ { print $2 }'
+}
+
 # A click at a point of a window's content area (its frame coordinates).
 x_click() {
-	xdotool mousemove --window "$1" "$2" "$3" click 1
+	xdotool mousemove --window "$1" "$(x_scaled "$2")" "$(x_scaled "$3")" click 1
 }
 
 # Keys go to the window under the pointer: there is no window manager.
 x_point_at() {
-	xdotool mousemove --window "$1" "$2" "$3"
+	xdotool mousemove --window "$1" "$(x_scaled "$2")" "$(x_scaled "$3")"
 }
 
 # Presses the main window's price buttons (frame 127, 29i + 5, 193, 29i + 24) until one opens

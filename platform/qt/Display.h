@@ -110,6 +110,9 @@ float FontSize();
 void ButtonSize(const std::string& label, int* width, int* height);
 
 // Shows an application-modal alert; done is called once with the answer.
+// The program's icon, one size per call (PNG); false when the data is no picture.
+bool AddApplicationIcon(const std::vector<uint8>& png);
+
 void ShowAlert(const AlertSpec& desc, AlertDone done);
 int32 CountAlerts();
 // Answers -1 for every open alert; with refuseNew, also for every alert shown until

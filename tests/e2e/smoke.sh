@@ -32,6 +32,21 @@ ends_cleanly() {
   fail "the program did not end"
 }
 
+# The window covers its frame at the display's scale: QT_SCALE_FACTOR=2 doubles it.
+has_size() {
+  local want
+  want="$(x_scaled "$2")x$(x_scaled "$3")"
+  [[ "$(x_size "$1")" == "$want" ]] || fail "window $1 is $(x_size "$1"), not $want"
+}
+
+has_icon() {
+  local sizes size
+  sizes=$(xprop -id "$1" -notype _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+  for size in 48 64 128; do
+    [[ "$sizes" == *"Icon ($size x $size)"* ]] || fail "no $size px icon on window $1: $sizes"
+  done
+}
+
 "$binary" &
 pid=$!
 
@@ -53,8 +68,10 @@ case "$scenario" in
     ends_cleanly
     ;;
   trade-from-the-keyboard)
+    has_size "$jet" 95 255
     x_click "$jet" 48 61
     bronx=$(x_window Bronx) || fail "no main window after choosing the Bronx"
+    has_size "$bronx" 257 284
     read -r row buy < <(x_open_buy "$bronx") || fail "no Buy window, or an alert Enter did not close"
     x_point_at "$buy" 100 30
     xdotool type 1
@@ -66,6 +83,18 @@ case "$scenario" in
     x_point_at "$sell" 100 30
     xdotool key Escape
     x_gone Sell || fail "Escape did not cancel the Sell window"
+    x_click "$bronx" 89 268
+    jet=$(x_window Jet) || fail "Jet did not bring the travel window back"
+    x_click "$jet" 20 10
+    xdotool key Up Return
+    ends_cleanly
+    ;;
+  window-icon)
+    # The icon drawn from the SVG at build time, in the sizes the X platform passes on.
+    has_icon "$jet"
+    x_click "$jet" 48 61
+    bronx=$(x_window Bronx) || fail "no main window after choosing the Bronx"
+    has_icon "$bronx"
     x_click "$bronx" 89 268
     jet=$(x_window Jet) || fail "Jet did not bring the travel window back"
     x_click "$jet" 20 10
