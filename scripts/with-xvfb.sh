@@ -3,6 +3,8 @@
 # Usage: scripts/with-xvfb.sh WIDTHxHEIGHTxDEPTH COMMAND [ARGUMENT ...]
 # The server chooses a free display number itself (-displayfd): `xvfb-run -a` guesses one,
 # and two runs started together can pick the same number, leaving one without a server.
+# -noreset: a server resets whenever its last client leaves (a helper that looked for a
+# window), and turns away whoever connects meanwhile.
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
@@ -24,7 +26,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" 2>"$work/log" &
 server=$!
 # The server writes the number once it accepts connections; an early end of the server
 # closes the pipe and leaves the number empty.

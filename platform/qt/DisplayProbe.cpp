@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -32,13 +33,20 @@ bool IsDisplayServer(const std::string& platform)
 	return platform == "xcb" || platform.rfind("wayland", 0) == 0;
 }
 
-// The server answers and lets us in: xcb_connect also reads the display's authority.
+// The server answers and lets us in: xcb_connect also reads the display's authority. The
+// connection stays open until the program ends: an X server with no other client resets when
+// its last one leaves, and would turn away Qt's connection that follows at once.
 bool XAnswers(const std::string& display)
 {
-	xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-	const bool answers = xcb_connection_has_error(connection) == 0;
-	xcb_disconnect(connection);
-	return answers;
+	struct Disconnect {
+		void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+	};
+	static std::unique_ptr<xcb_connection_t, Disconnect> sKept;
+	std::unique_ptr<xcb_connection_t, Disconnect> connection(xcb_connect(display.c_str(), nullptr));
+	if (xcb_connection_has_error(connection.get()) != 0)
+		return false;
+	sKept = std::move(connection);
+	return true;
 }
 
 // WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or gives a whole path.
