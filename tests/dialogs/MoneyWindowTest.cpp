@@ -767,21 +767,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 RestartFromTheMenu}),
     [](const testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
-// Answers from the bank's thread, moves on the travel window's and refreshes on the main
-// window's, all at once: every change to the player is made under the one lock, so none is lost
-// and the thread sanitizer has nothing to report.
+// Answers from the bank's thread, moves on the travel window's, a purchase and refreshes on the
+// main window's, all at once: every change to the player is made under the one lock, so none is
+// lost and the thread sanitizer has nothing to report.
 TEST_F(MoneyWindowTest, ABurstOfAnswersRacesAMove)
 {
 	constexpr int kAnswers = 20;
 	Arrive({2000, 5500, 0});
 	const BMessenger window = Open(kBank);
-	ASSERT_TRUE(game.Jet("Bronx"));
 	for (int i = 0; i < kAnswers; i++) {
 		ASSERT_EQ(window.SendMessage(kMsgMoneyFirstAction), B_OK);
 		BMessage answer(kMsgAnswer);
 		answer.AddString("Value", "1");
 		ASSERT_EQ(window.SendMessage(&answer, static_cast<BHandler*>(nullptr)), B_OK);
 	}
+	// Trading meanwhile, on the main window's thread: five Ludes at $20.
+	ASSERT_TRUE(bot.PressNoWait("Bronx", "20"));
+	ASSERT_TRUE(bot.WaitForWindow("Buy"));
+	ASSERT_TRUE(bot.Type("Buy", "5"));
+	ASSERT_TRUE(bot.PressNoWait("Buy", "Ok"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
+	ASSERT_TRUE(bot.PressNoWait("Bronx", "Jet"));
+	ASSERT_TRUE(bot.WaitForWindow("Jet"));
 	// Without waiting for the handling, which would wait for the burst too.
 	const char* const route[] = {"Ghetto", "Manhattan", "Coney Island"};
 	for (const char* to : route) {
@@ -796,7 +803,8 @@ TEST_F(MoneyWindowTest, ABurstOfAnswersRacesAMove)
 	ASSERT_TRUE(bot.WaitIdle());
 	EXPECT_EQ(bot.CountAlerts(), 0);
 	ASSERT_TRUE(game.ReadPlayer([&](const Player& p) {
-		EXPECT_EQ(p.getCash(), 2000 - kAnswers);
+		EXPECT_EQ(p.getCash(), 2000 - kAnswers - 5 * 20);
+		EXPECT_EQ(p.getDrugs(2), 5);
 		EXPECT_GE(p.getBank(), kAnswers);
 		EXPECT_EQ(p.getTimeLeft(), 27);
 	}));
