@@ -23,9 +23,9 @@
 
 #include "Activity.h"
 #include "Button.h"
+#include "Display.h"
 #include "Message.h"
 #include "Window.h"
-#include "qt/Display.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "Display.h"
+
 namespace kit {
 
 namespace {
@@ -32,18 +34,16 @@ void Changed(State& state)
 	state.changes.fetch_add(1);
 	if (state.waiters.load() > 0) {
 		std::lock_guard lock(state.mutex);
-		state.changed.notify_all();
+		display::Notify(state.changed);
 	}
 }
 
-template <typename Predicate>
-bool WaitFor(int64 timeoutMicros, Predicate done)
+bool WaitFor(int64 timeoutMicros, const std::function<bool()>& done)
 {
 	State& state = Shared();
 	state.waiters.fetch_add(1);
 	std::unique_lock lock(state.mutex);
-	const bool result =
-	    state.changed.wait_for(lock, std::chrono::microseconds(timeoutMicros), done);
+	const bool result = display::WaitUntil(lock, state.changed, done, timeoutMicros);
 	lock.unlock();
 	state.waiters.fetch_sub(1);
 	return result;

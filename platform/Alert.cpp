@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "Activity.h"
-#include "qt/Display.h"
+#include "Display.h"
 
 namespace kit {
 bool IsDispatching();
@@ -59,18 +59,10 @@ int32 BAlert::Go()
 			kit::Activity::Begin();
 		answer->done = true;
 		answer->index = index;
-		answer->condition.notify_all();
-		display::Wake();
+		display::Notify(answer->condition);
 	});
-	if (display::IsDisplayThread()) {
-		display::RunUntil([answer] {
-			std::lock_guard lock(answer->mutex);
-			return answer->done;
-		});
-	} else {
-		std::unique_lock lock(answer->mutex);
-		answer->condition.wait(lock, [&] { return answer->done; });
-	}
+	std::unique_lock lock(answer->mutex);
+	display::WaitUntil(lock, answer->condition, [&] { return answer->done; });
 	const int32 index = answer->index;
 	delete this;
 	return index;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Activity.h"
+#include "Display.h"
 #include "LooperPort.h"
 #include "Window.h"
-#include "qt/Display.h"
 
 BApplication* be_app = nullptr;
 
@@ -59,16 +59,6 @@ thread_id BApplication::Run()
 	BLooper::Loop();
 	port->MarkFinished();
 	return thread;
-}
-
-void BApplication::Quit()
-{
-	BLooper::Quit();
-}
-
-bool BApplication::QuitRequested()
-{
-	return true;
 }
 
 void BApplication::DispatchMessage(BMessage* message, BHandler* handler)

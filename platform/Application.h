@@ -16,8 +16,6 @@ public:
 	~BApplication() override;
 
 	thread_id Run() override;
-	void Quit() override;
-	bool QuitRequested() override;
 	void DispatchMessage(BMessage* message, BHandler* handler) override;
 
 	virtual void ReadyToRun();

@@ -1,8 +1,8 @@
 // Push buttons.
 #include "Button.h"
 
+#include "Display.h"
 #include "Window.h"
-#include "qt/Display.h"
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
                  uint32 resizingMode, uint32 flags)

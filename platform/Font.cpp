@@ -1,7 +1,7 @@
 // The plain font, measured by the display.
 #include "Font.h"
 
-#include "qt/Display.h"
+#include "Display.h"
 
 namespace {
 const BFont sPlainFont;

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "Activity.h"
+#include "Display.h"
 #include "LooperPort.h"
 #include "Message.h"
-#include "qt/Display.h"
 
 namespace {
 
@@ -202,11 +202,6 @@ void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 		handler->MessageReceived(message);
 		break;
 	}
-}
-
-void BLooper::MessageReceived(BMessage* message)
-{
-	BHandler::MessageReceived(message);
 }
 
 status_t BLooper::PostMessage(uint32 command)

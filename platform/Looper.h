@@ -31,7 +31,6 @@ public:
 	virtual void Quit();
 	virtual bool QuitRequested();
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
-	void MessageReceived(BMessage* message) override;
 
 	status_t PostMessage(uint32 command);
 	status_t PostMessage(BMessage* message);

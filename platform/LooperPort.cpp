@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "Activity.h"
-#include "qt/Display.h"
+#include "Display.h"
 
 namespace kit {
 
@@ -17,14 +17,14 @@ bool LooperPort::Push(std::unique_ptr<BMessage> message, int32 handlerToken)
 		return false;
 	Activity::Begin();
 	fQueue.push_back(Envelope{std::move(message), handlerToken});
-	fCondition.notify_all();
+	display::Notify(fCondition);
 	return true;
 }
 
 Envelope LooperPort::Pop()
 {
 	std::unique_lock lock(fMutex);
-	fCondition.wait(lock, [this] { return !fQueue.empty(); });
+	display::WaitUntil(lock, fCondition, [this] { return !fQueue.empty(); });
 	Envelope next = std::move(fQueue.front());
 	fQueue.pop_front();
 	return next;
@@ -45,12 +45,6 @@ void LooperPort::Close()
 	}
 }
 
-bool LooperPort::IsEmpty()
-{
-	std::lock_guard lock(fMutex);
-	return fQueue.empty();
-}
-
 void LooperPort::MarkStarted(std::thread::id thread)
 {
 	std::lock_guard lock(fMutex);
@@ -60,13 +54,10 @@ void LooperPort::MarkStarted(std::thread::id thread)
 
 void LooperPort::MarkFinished()
 {
-	{
-		std::lock_guard lock(fMutex);
-		fFinished = true;
-		fCondition.notify_all();
-	}
-	// The display's wake-up outlives everything, so it may come after the waiter has gone.
-	display::Wake();
+	// Notified under the lock: the waiter may take this port with it the moment it sees the end.
+	std::lock_guard lock(fMutex);
+	fFinished = true;
+	display::Notify(fCondition);
 }
 
 bool LooperPort::IsStarted()
@@ -83,12 +74,8 @@ bool LooperPort::IsFinished()
 
 void LooperPort::WaitFinished()
 {
-	if (display::IsDisplayThread()) {
-		display::RunUntil([this] { return IsFinished(); });
-		return;
-	}
 	std::unique_lock lock(fMutex);
-	fCondition.wait(lock, [this] { return fFinished; });
+	display::WaitUntil(lock, fCondition, [this] { return fFinished; });
 }
 
 bool LooperPort::IsLooperThread()

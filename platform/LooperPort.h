@@ -30,7 +30,6 @@ struct LooperPort {
 	// Stops taking messages and drops what was still queued: each stops counting as work, and
 	// a sender waiting for an answer to one hears B_NO_REPLY.
 	void Close();
-	bool IsEmpty();
 
 	// Thread life.
 	void MarkStarted(std::thread::id thread);

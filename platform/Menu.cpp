@@ -1,9 +1,9 @@
 // Menus of a menu bar.
 #include "Menu.h"
 
+#include "Display.h"
 #include "MenuItem.h"
 #include "Window.h"
-#include "qt/Display.h"
 
 BMenu::BMenu(const char* name, menu_layout layout) : fName(name ? name : ""), fLayout(layout) {}
 

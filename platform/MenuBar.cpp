@@ -1,8 +1,8 @@
 // Menu bars.
 #include "MenuBar.h"
 
+#include "Display.h"
 #include "Menu.h"
-#include "qt/Display.h"
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
                    bool resizeToFit)

@@ -1,10 +1,11 @@
 // The looper lock.
 #include "RecursiveLock.h"
 
-#include "qt/Display.h"
+#include "Display.h"
 
 namespace kit {
 
+// On the display's thread the wait keeps the display going: the holder may be waiting on it.
 bool RecursiveLock::Lock()
 {
 	std::unique_lock lock(fMutex);
@@ -13,22 +14,7 @@ bool RecursiveLock::Lock()
 		fCount++;
 		return true;
 	}
-	const bool onDisplay = display::IsDisplayThread();
-	while (fCount > 0 && !fClosed) {
-		if (!onDisplay) {
-			fCondition.wait(lock);
-			continue;
-		}
-		// The display never blocks on a looper: the holder may be waiting on the display.
-		fDisplayWaiting = true;
-		lock.unlock();
-		display::RunUntil([this] {
-			std::lock_guard check(fMutex);
-			return fCount == 0 || fClosed;
-		});
-		lock.lock();
-		fDisplayWaiting = false;
-	}
+	display::WaitUntil(lock, fCondition, [this] { return fCount == 0 || fClosed; });
 	if (fClosed)
 		return false;
 	fOwner = self;
@@ -43,9 +29,7 @@ void RecursiveLock::Unlock()
 		return;
 	if (--fCount == 0) {
 		fOwner = std::thread::id();
-		fCondition.notify_all();
-		if (fDisplayWaiting)
-			display::Wake();
+		display::Notify(fCondition);
 	}
 }
 
@@ -57,9 +41,7 @@ int32 RecursiveLock::UnlockAll()
 	const int32 count = fCount;
 	fCount = 0;
 	fOwner = std::thread::id();
-	fCondition.notify_all();
-	if (fDisplayWaiting)
-		display::Wake();
+	display::Notify(fCondition);
 	return count;
 }
 
@@ -79,9 +61,7 @@ void RecursiveLock::Close()
 {
 	std::lock_guard lock(fMutex);
 	fClosed = true;
-	fCondition.notify_all();
-	if (fDisplayWaiting)
-		display::Wake();
+	display::Notify(fCondition);
 }
 
 } // namespace kit

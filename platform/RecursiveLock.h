@@ -27,7 +27,6 @@ private:
 	std::thread::id fOwner;
 	int32 fCount = 0;
 	bool fClosed = false;
-	bool fDisplayWaiting = false;
 };
 
 } // namespace kit

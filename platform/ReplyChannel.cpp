@@ -1,9 +1,7 @@
 // Where the answer to a synchronous send arrives.
 #include "ReplyChannel.h"
 
-#include <chrono>
-
-#include "qt/Display.h"
+#include "Display.h"
 
 namespace kit {
 
@@ -16,8 +14,7 @@ void ReplyChannel::Fulfil(const BMessage& reply)
 		fReply.emplace(reply);
 		fDone = true;
 	}
-	fCondition.notify_all();
-	display::Wake();
+	display::Notify(fCondition);
 }
 
 void ReplyChannel::Abandon()
@@ -28,30 +25,15 @@ void ReplyChannel::Abandon()
 			return;
 		fDone = true;
 	}
-	fCondition.notify_all();
-	display::Wake();
+	display::Notify(fCondition);
 }
 
 status_t ReplyChannel::Wait(bigtime_t timeout, BMessage* reply)
 {
-	auto ready = [this] {
-		std::lock_guard lock(fMutex);
-		return fDone;
-	};
-	if (display::IsDisplayThread()) {
-		if (timeout == B_INFINITE_TIMEOUT)
-			display::RunUntil(ready);
-		else if (!display::RunUntil(ready, timeout))
-			return B_TIMED_OUT;
-	} else {
-		std::unique_lock lock(fMutex);
-		if (timeout == B_INFINITE_TIMEOUT)
-			fCondition.wait(lock, [this] { return fDone; });
-		else if (!fCondition.wait_for(lock, std::chrono::microseconds(timeout),
-		                              [this] { return fDone; }))
-			return B_TIMED_OUT;
-	}
-	std::lock_guard lock(fMutex);
+	std::unique_lock lock(fMutex);
+	if (!display::WaitUntil(
+	        lock, fCondition, [this] { return fDone; }, timeout))
+		return B_TIMED_OUT;
 	if (!fReply.has_value())
 		return B_ERROR;
 	if (reply != nullptr)

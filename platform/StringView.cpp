@@ -1,7 +1,7 @@
 // Lines of text.
 #include "StringView.h"
 
-#include "qt/Display.h"
+#include "Display.h"
 
 BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,
                          uint32 flags)

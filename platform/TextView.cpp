@@ -1,7 +1,7 @@
 // Editable text fields.
 #include "TextView.h"
 
-#include "qt/Display.h"
+#include "Display.h"
 
 BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
                      uint32 flags)

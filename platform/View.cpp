@@ -3,17 +3,8 @@
 
 #include <algorithm>
 
+#include "Display.h"
 #include "Window.h"
-#include "qt/Display.h"
-
-namespace {
-
-display::Geometry ToGeometry(BRect frame)
-{
-	return display::FrameToPixels(frame.left, frame.top, frame.right, frame.bottom);
-}
-
-} // namespace
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
     : BHandler(name), fFrame(frame), fResizingMode(resizingMode), fFlags(flags)
@@ -99,7 +90,7 @@ void BView::ResizeTo(float width, float height)
 void BView::PushGeometry()
 {
 	if (fHandle != 0)
-		display::SetViewGeometry(fHandle, ToGeometry(fFrame));
+		display::SetViewGeometry(fHandle, display::ToGeometry(fFrame));
 }
 
 void BView::SetViewColor(rgb_color color)
@@ -153,7 +144,7 @@ void BView::FillSpec(display::ViewSpec* desc) const
 {
 	desc->kind = display::ViewKind::Plain;
 	desc->name = Name();
-	desc->geometry = ToGeometry(fFrame);
+	desc->geometry = display::ToGeometry(fFrame);
 	desc->hasColor = fHasViewColor;
 	desc->red = fViewColor.red;
 	desc->green = fViewColor.green;

@@ -2,30 +2,24 @@
 #include "Window.h"
 
 #include "Button.h"
+#include "Display.h"
 #include "Invoker.h"
 #include "LooperPort.h"
 #include "Message.h"
 #include "View.h"
-#include "qt/Display.h"
 
 namespace {
 
 // Posted by the display when a button or menu item is used; carries the invoker's token.
 constexpr uint32 kMsgInvoke = FourCC('_', 'I', 'N', 'V');
 
-display::Geometry ToGeometry(BRect frame)
-{
-	return display::FrameToPixels(frame.left, frame.top, frame.right, frame.bottom);
-}
-
 // The root of a window's views: the window's content area itself, with no widget of its own.
 class TopView : public BView {
 public:
 	TopView(BRect frame, BWindow* window) : BView(frame, "_top_", B_FOLLOW_ALL, 0)
 	{
-		Adopt(window);
+		AdoptAsTop(window);
 	}
-	void Adopt(BWindow* window) { AdoptAsTop(window); }
 };
 
 } // namespace
@@ -61,22 +55,31 @@ void BWindow::CreateDisplayWindow(const std::string& title)
 			message->AddInt32("token", token);
 		port->Push(std::move(message), -1);
 	};
-	fHandle = display::CreateWindow(title, ToGeometry(fFrame), fType, fFlags, sink);
+	fHandle = display::CreateWindow(title, display::ToGeometry(fFrame), fType, fFlags, sink);
 }
 
+// Shown before the loop starts, so that nothing the loop does can overtake the showing.
 void BWindow::Show()
 {
+	bool show = false;
+	{
+		std::lock_guard lock(fStateMutex);
+		show = --fShowLevel == 0;
+	}
+	if (show)
+		display::SetWindowVisible(fHandle, true);
 	if (!Port()->IsStarted())
 		Run();
-	std::lock_guard lock(fStateMutex);
-	if (--fShowLevel == 0)
-		display::SetWindowVisible(fHandle, true);
 }
 
 void BWindow::Hide()
 {
-	std::lock_guard lock(fStateMutex);
-	if (++fShowLevel == 1)
+	bool hide = false;
+	{
+		std::lock_guard lock(fStateMutex);
+		hide = ++fShowLevel == 1;
+	}
+	if (hide)
 		display::SetWindowVisible(fHandle, false);
 }
 
@@ -84,16 +87,6 @@ bool BWindow::IsHidden() const
 {
 	std::lock_guard lock(fStateMutex);
 	return fShowLevel > 0;
-}
-
-void BWindow::Quit()
-{
-	BLooper::Quit();
-}
-
-bool BWindow::QuitRequested()
-{
-	return true;
 }
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
@@ -117,9 +110,12 @@ void BWindow::HandleInvoke(BMessage* message)
 
 void BWindow::SetTitle(const char* title)
 {
-	std::lock_guard lock(fStateMutex);
-	fTitle = title ? title : "";
-	display::SetWindowTitle(fHandle, fTitle);
+	const std::string value = title ? title : "";
+	{
+		std::lock_guard lock(fStateMutex);
+		fTitle = value;
+	}
+	display::SetWindowTitle(fHandle, value);
 }
 
 // Each thread gets its own copy, valid until its next call.
@@ -145,17 +141,25 @@ BRect BWindow::Bounds() const
 
 void BWindow::MoveTo(float x, float y)
 {
-	std::lock_guard lock(fStateMutex);
-	fFrame.OffsetTo(x, y);
-	display::SetWindowGeometry(fHandle, ToGeometry(fFrame));
+	BRect frame;
+	{
+		std::lock_guard lock(fStateMutex);
+		fFrame.OffsetTo(x, y);
+		frame = fFrame;
+	}
+	display::SetWindowGeometry(fHandle, display::ToGeometry(frame));
 }
 
 void BWindow::ResizeTo(float width, float height)
 {
-	std::lock_guard lock(fStateMutex);
-	fFrame.right = fFrame.left + width;
-	fFrame.bottom = fFrame.top + height;
-	display::SetWindowGeometry(fHandle, ToGeometry(fFrame));
+	BRect frame;
+	{
+		std::lock_guard lock(fStateMutex);
+		fFrame.right = fFrame.left + width;
+		fFrame.bottom = fFrame.top + height;
+		frame = fFrame;
+	}
+	display::SetWindowGeometry(fHandle, display::ToGeometry(frame));
 }
 
 void BWindow::AddChild(BView* child, BView* before)

@@ -23,8 +23,6 @@ public:
 	void Show();
 	void Hide();
 	bool IsHidden() const;
-	void Quit() override;
-	bool QuitRequested() override;
 	void DispatchMessage(BMessage* message, BHandler* handler) override;
 
 	void SetTitle(const char* title);

@@ -7,9 +7,10 @@
 #include <QWidget>
 
 #include "Application.h"
+#include "Display.h"
 #include "LooperPort.h"
 #include "Robot.h"
-#include "qt/Display.h"
+#include "qt/DisplayQuery.h"
 
 namespace robot {
 
@@ -74,7 +75,7 @@ bool ExpectNothingLeft(std::chrono::milliseconds timeout)
 	display::Call([&] {
 		QCoreApplication::processEvents();
 		for (QWidget* widget : QApplication::topLevelWidgets())
-			widgets += widget->property("kitWindow").toBool() || widget->isVisible() ? 1 : 0;
+			widgets += display::query::WindowOf(widget) != 0 || widget->isVisible() ? 1 : 0;
 	});
 	EXPECT_EQ(loopers, 0) << "loopers are still alive";
 	EXPECT_EQ(widgets, 0) << "top-level widgets are still open";

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Display.h"
 #include "SupportDefs.h"
-#include "qt/Display.h"
 
 namespace robot {
 

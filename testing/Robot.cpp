@@ -18,9 +18,9 @@
 #include <QWindow>
 
 #include "Activity.h"
+#include "Display.h"
 #include "OnDisplay.h"
-#include "qt/Display.h"
-#include "qt/KitAlert.h"
+#include "qt/DisplayQuery.h"
 
 namespace robot {
 
@@ -28,43 +28,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<QWidget*> KitWindows(bool visibleOnly)
+using display::query::WindowFacts;
+
+bool FindIn(const std::vector<WindowFacts>& windows, const std::string& title, WindowFacts* facts)
 {
-	std::vector<QWidget*> windows;
-	for (QWidget* widget : QApplication::topLevelWidgets())
-		if (widget->property("kitWindow").toBool() && (!visibleOnly || widget->isVisible()))
-			windows.push_back(widget);
-	std::sort(windows.begin(), windows.end(), [](QWidget* a, QWidget* b) {
-		return a->property("kitSerial").toLongLong() < b->property("kitSerial").toLongLong();
-	});
-	return windows;
+	const QString wanted = QString::fromStdString(title);
+	for (const WindowFacts& window : windows)
+		if (window.widget->windowTitle() == wanted) {
+			*facts = window;
+			return true;
+		}
+	return false;
+}
+
+// The first visible window with the title; unless visibleOnly, else any window with it.
+bool FindTopLevel(const std::string& title, bool visibleOnly, WindowFacts* facts)
+{
+	return FindIn(display::query::Windows(true), title, facts)
+	       || (!visibleOnly && FindIn(display::query::Windows(false), title, facts));
 }
 
 QWidget* FindTopLevel(const std::string& title, bool visibleOnly)
 {
-	const QString wanted = QString::fromStdString(title);
-	for (QWidget* window : KitWindows(true))
-		if (window->windowTitle() == wanted)
-			return window;
-	if (!visibleOnly)
-		for (QWidget* window : KitWindows(false))
-			if (window->windowTitle() == wanted)
-				return window;
-	return nullptr;
+	WindowFacts facts;
+	return FindTopLevel(title, visibleOnly, &facts) ? facts.widget : nullptr;
 }
 
-std::vector<QWidget*> KitViews(QWidget* window)
+std::string KindName(display::ViewKind kind)
 {
-	std::vector<QWidget*> views;
-	for (QWidget* child : window->findChildren<QWidget*>())
-		if (child->property("kitView").isValid())
-			views.push_back(child);
-	return views;
-}
-
-std::string KindName(int kind)
-{
-	switch (display::ViewKind(kind)) {
+	switch (kind) {
 	case display::ViewKind::String:
 		return "string";
 	case display::ViewKind::Text:
@@ -79,23 +71,13 @@ std::string KindName(int kind)
 	return "view";
 }
 
-std::string TextOf(QWidget* widget)
+ViewInfo Describe(QWidget* window, const display::query::ViewFacts& view)
 {
-	if (auto* label = qobject_cast<QLabel*>(widget))
-		return label->text().toStdString();
-	if (auto* button = qobject_cast<QPushButton*>(widget))
-		return button->text().toStdString();
-	if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
-		return edit->toPlainText().toStdString();
-	return "";
-}
-
-ViewInfo Describe(QWidget* window, QWidget* widget)
-{
+	QWidget* widget = view.widget;
 	ViewInfo info;
-	info.name = widget->objectName().toStdString();
-	info.kind = KindName(widget->property("kitView").toInt());
-	info.text = TextOf(widget);
+	info.name = view.name;
+	info.kind = KindName(view.kind);
+	info.text = view.text;
 	info.accessibleName = widget->accessibleName().toStdString();
 	const QPoint at = widget->mapTo(window, QPoint(0, 0));
 	info.x = at.x();
@@ -115,8 +97,17 @@ ViewInfo Describe(QWidget* window, QWidget* widget)
 	return info;
 }
 
-WindowInfo DescribeWindow(QWidget* window)
+std::vector<ViewInfo> DescribeViews(const WindowFacts& window)
 {
+	std::vector<ViewInfo> views;
+	for (const auto& view : display::query::Views(window.handle))
+		views.push_back(Describe(window.widget, view));
+	return views;
+}
+
+WindowInfo DescribeWindow(const WindowFacts& facts)
+{
+	QWidget* window = facts.widget;
 	WindowInfo info;
 	info.title = window->windowTitle().toStdString();
 	info.visible = window->isVisible();
@@ -127,26 +118,19 @@ WindowInfo DescribeWindow(QWidget* window)
 	info.width = geometry.width();
 	info.height = geometry.height();
 	info.accessibleName = window->accessibleName().toStdString();
-	info.type = window->property("kitType").toInt();
-	info.flags = window->property("kitFlags").toUInt();
+	info.type = facts.type;
+	info.flags = facts.flags;
 	return info;
 }
 
-// Of several open alerts only the newest takes input, as a player sees it.
-KitAlert* NewestAlert()
-{
-	KitAlert* newest = KitAlert::Newest();
-	return newest != nullptr && newest->isVisible() ? newest : nullptr;
-}
-
-AlertInfo DescribeAlert(KitAlert* alert)
+AlertInfo DescribeAlert(const display::query::AlertFacts& alert)
 {
 	AlertInfo info;
-	info.title = alert->windowTitle().toStdString();
-	info.text = alert->property("kitText").toString().toStdString();
-	info.widthMode = alert->property("kitWidthMode").toInt();
-	info.type = alert->property("kitType").toInt();
-	for (QPushButton* button : alert->findChildren<QPushButton*>()) {
+	info.title = alert.widget->windowTitle().toStdString();
+	info.text = alert.spec.text;
+	info.widthMode = alert.spec.widthMode;
+	info.type = alert.spec.type;
+	for (QPushButton* button : alert.buttons) {
 		info.labels.push_back(button->text().toStdString());
 		info.buttonWidths.push_back(button->width());
 	}
@@ -165,16 +149,27 @@ bool Click(QWidget* widget)
 	return true;
 }
 
-QPushButton* FindButton(QWidget* window, const std::string& labelOrName)
+QPushButton* FindButton(const WindowFacts& window, const std::string& labelOrName)
 {
 	const QString wanted = QString::fromStdString(labelOrName);
-	const auto buttons = window->findChildren<QPushButton*>();
-	for (QPushButton* button : buttons)
-		if (button->text() == wanted && button->isVisible())
-			return button;
-	for (QPushButton* button : buttons)
-		if (button->objectName() == wanted && button->isVisible())
-			return button;
+	const auto views = display::query::Views(window.handle);
+	for (const auto& view : views)
+		if (view.kind == display::ViewKind::Button && view.widget->isVisible()
+		    && static_cast<QPushButton*>(view.widget)->text() == wanted)
+			return static_cast<QPushButton*>(view.widget);
+	for (const auto& view : views)
+		if (view.kind == display::ViewKind::Button && view.widget->isVisible()
+		    && view.name == labelOrName)
+			return static_cast<QPushButton*>(view.widget);
+	return nullptr;
+}
+
+// The window's view with the kit name, or null.
+QWidget* FindNamedView(const WindowFacts& window, const std::string& name)
+{
+	for (const auto& view : display::query::Views(window.handle))
+		if (view.name == name)
+			return view.widget;
 	return nullptr;
 }
 
@@ -241,7 +236,7 @@ std::vector<WindowInfo> Robot::VisibleWindows()
 {
 	std::vector<WindowInfo> windows;
 	OnDisplay([&] {
-		for (QWidget* window : KitWindows(true))
+		for (const WindowFacts& window : display::query::Windows(true))
 			windows.push_back(DescribeWindow(window));
 	});
 	return windows;
@@ -251,10 +246,12 @@ bool Robot::WaitForWindow(const std::string& title, WindowInfo* info)
 {
 	return Eventually(
 	    [&] {
-		    QWidget* window = FindTopLevel(title, true);
-		    if (window != nullptr && info != nullptr)
+		    WindowFacts window;
+		    if (!FindTopLevel(title, true, &window))
+			    return false;
+		    if (info != nullptr)
 			    *info = DescribeWindow(window);
-		    return window != nullptr;
+		    return true;
 	    },
 	    "a visible window titled \"" + title + "\"");
 }
@@ -274,8 +271,8 @@ int Robot::CountWindows(const std::string& title)
 {
 	return OnDisplay<int>([&] {
 		int count = 0;
-		for (QWidget* window : KitWindows(true))
-			count += window->windowTitle() == QString::fromStdString(title) ? 1 : 0;
+		for (const WindowFacts& window : display::query::Windows(true))
+			count += window.widget->windowTitle() == QString::fromStdString(title) ? 1 : 0;
 		return count;
 	});
 }
@@ -287,8 +284,9 @@ bool Robot::PressNoWait(const std::string& title, const std::string& labelOrName
 	bool pressed = false;
 	const bool found = Eventually(
 	    [&] {
-		    QWidget* window = FindTopLevel(title, true);
-		    QPushButton* button = window ? FindButton(window, labelOrName) : nullptr;
+		    WindowFacts window;
+		    QPushButton* button =
+		        FindTopLevel(title, true, &window) ? FindButton(window, labelOrName) : nullptr;
 		    if (button == nullptr)
 			    return false;
 		    pressed = Click(button);
@@ -308,10 +306,11 @@ bool Robot::Type(const std::string& title, const std::string& text, const std::s
 	if (!WaitForWindow(title))
 		return false;
 	const bool typed = OnDisplay<bool>([&] {
-		QWidget* window = FindTopLevel(title, true);
-		QWidget* target = window ? window->focusWidget() : nullptr;
-		if (!viewName.empty() && window != nullptr)
-			target = window->findChild<QWidget*>(QString::fromStdString(viewName));
+		WindowFacts window;
+		if (!FindTopLevel(title, true, &window))
+			return false;
+		QWidget* target =
+		    viewName.empty() ? window.widget->focusWidget() : FindNamedView(window, viewName);
 		if (target == nullptr || target->window()->windowHandle() == nullptr)
 			return false;
 		if (!target->hasFocus())
@@ -429,10 +428,12 @@ bool Robot::WaitForAlert(AlertInfo* info)
 {
 	return Eventually(
 	    [&] {
-		    KitAlert* alert = NewestAlert();
-		    if (alert != nullptr && info != nullptr)
+		    display::query::AlertFacts alert;
+		    if (!display::query::TopAlert(&alert))
+			    return false;
+		    if (info != nullptr)
 			    *info = DescribeAlert(alert);
-		    return alert != nullptr;
+		    return true;
 	    },
 	    "an alert");
 }
@@ -441,16 +442,16 @@ bool Robot::Answer(const std::string& label, AlertInfo* info)
 {
 	AlertInfo seen;
 	bool clicked = false;
-	QPointer<KitAlert> answered;
+	QPointer<QWidget> answered;
 	const bool found = Eventually(
 	    [&] {
-		    KitAlert* alert = NewestAlert();
-		    if (alert == nullptr)
+		    display::query::AlertFacts alert;
+		    if (!display::query::TopAlert(&alert))
 			    return false;
 		    seen = DescribeAlert(alert);
-		    for (QPushButton* button : alert->findChildren<QPushButton*>())
+		    for (QPushButton* button : alert.buttons)
 			    if (button->text() == QString::fromStdString(label)) {
-				    answered = alert;
+				    answered = alert.widget;
 				    clicked = Click(button);
 				    return true;
 			    }
@@ -479,12 +480,12 @@ bool Robot::AnswerByKey(const std::string& keyName, AlertInfo* info)
 	}
 	const bool sent = Eventually(
 	    [&] {
-		    KitAlert* alert = NewestAlert();
-		    if (alert == nullptr || alert->windowHandle() == nullptr)
+		    display::query::AlertFacts alert;
+		    if (!display::query::TopAlert(&alert) || alert.widget->windowHandle() == nullptr)
 			    return false;
 		    if (info != nullptr)
 			    *info = DescribeAlert(alert);
-		    QTest::keyClick(alert->windowHandle(), key);
+		    QTest::keyClick(alert.widget->windowHandle(), key);
 		    return true;
 	    },
 	    "an alert to send " + keyName + " to");
@@ -493,16 +494,16 @@ bool Robot::AnswerByKey(const std::string& keyName, AlertInfo* info)
 
 int Robot::CountAlerts()
 {
-	return OnDisplay<int>([] { return int(KitAlert::CountOpen()); });
+	return OnDisplay<int>([] { return int(display::CountAlerts()); });
 }
 
 std::vector<ViewInfo> Robot::Views(const std::string& title)
 {
 	std::vector<ViewInfo> views;
 	OnDisplay([&] {
-		if (QWidget* window = FindTopLevel(title, false))
-			for (QWidget* widget : KitViews(window))
-				views.push_back(Describe(window, widget));
+		WindowFacts window;
+		if (FindTopLevel(title, false, &window))
+			views = DescribeViews(window);
 	});
 	return views;
 }
@@ -521,10 +522,12 @@ bool Robot::FindView(const std::string& title, const std::string& nameOrLabel, V
 bool Robot::FindWindow(const std::string& title, WindowInfo* info)
 {
 	return OnDisplay<bool>([&] {
-		QWidget* window = FindTopLevel(title, false);
-		if (window != nullptr && info != nullptr)
+		WindowFacts window;
+		if (!FindTopLevel(title, false, &window))
+			return false;
+		if (info != nullptr)
 			*info = DescribeWindow(window);
-		return window != nullptr;
+		return true;
 	});
 }
 

@@ -11,7 +11,7 @@
 
 #include <QApplication>
 
-#include "qt/Display.h"
+#include "Display.h"
 
 namespace {
 

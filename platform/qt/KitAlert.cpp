@@ -28,19 +28,30 @@ int UsualWidth(const QString& label)
 	return width;
 }
 
+// What the icon stands for, for a screen reader.
+QString IconName(int32 type)
+{
+	switch (type) {
+	case B_STOP_ALERT:
+		return QStringLiteral("stop");
+	case B_WARNING_ALERT:
+		return QStringLiteral("warning");
+	case B_IDEA_ALERT:
+		return QStringLiteral("idea");
+	default:
+		return QStringLiteral("information");
+	}
+}
+
 } // namespace
 
 KitAlert::KitAlert(const display::AlertSpec& desc, display::AlertDone done)
-    : QDialog(nullptr), fDone(std::move(done)), fOwner(desc.owner)
+    : QDialog(nullptr), fSpec(desc), fDone(std::move(done))
 {
 	setWindowTitle(QString::fromStdString(desc.title));
 	setAccessibleName(QString::fromStdString(desc.title));
 	setWindowModality(Qt::ApplicationModal);
 	setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-	setProperty("kitAlert", true);
-	setProperty("kitText", QString::fromStdString(desc.text));
-	setProperty("kitWidthMode", desc.widthMode);
-	setProperty("kitType", desc.type);
 
 	auto* top = new QHBoxLayout;
 	if (desc.type != B_EMPTY_ALERT) {
@@ -53,7 +64,7 @@ KitAlert::KitAlert(const display::AlertSpec& desc, display::AlertDone done)
 		        .pixmap(32, 32);
 		icon->setPixmap(pixmap);
 		icon->setAlignment(Qt::AlignTop);
-		icon->setAccessibleName(QStringLiteral("information"));
+		icon->setAccessibleName(IconName(desc.type));
 		top->addWidget(icon);
 	}
 	auto* text = new QLabel(QString::fromStdString(desc.text), this);
@@ -120,6 +131,11 @@ void KitAlert::Answer(int32 index)
 		fDone(index);
 }
 
+std::vector<QPushButton*> KitAlert::Buttons() const
+{
+	return std::vector<QPushButton*>(fButtons.begin(), fButtons.end());
+}
+
 bool KitAlert::AnyOpen()
 {
 	return !sOpen.empty();
@@ -146,7 +162,7 @@ void KitAlert::AnswerAllOf(int32 owner, int32 index)
 {
 	const auto open = sOpen;
 	for (KitAlert* alert : open)
-		if (alert->fOwner == owner)
+		if (alert->fSpec.owner == owner)
 			alert->Answer(index);
 }
 

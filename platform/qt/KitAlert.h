@@ -1,6 +1,8 @@
 // The kit's alert: icon, wrapped text and buttons right-aligned in the order given.
 #pragma once
 
+#include <vector>
+
 #include <QDialog>
 #include <QList>
 #include <QPushButton>
@@ -14,6 +16,9 @@ public:
 
 	// Answers once; later presses and closes do nothing.
 	void Answer(int32 index);
+	const display::AlertSpec& Spec() const { return fSpec; }
+	// In the order of the labels.
+	std::vector<QPushButton*> Buttons() const;
 	static bool AnyOpen();
 	// The alert shown last of those still open: the one that takes input.
 	static KitAlert* Newest();
@@ -29,8 +34,8 @@ protected:
 private:
 	void BuildButtons(const display::AlertSpec& desc, class QHBoxLayout* row);
 
+	display::AlertSpec fSpec;
 	display::AlertDone fDone;
 	QList<QPushButton*> fButtons;
 	bool fAnswered = false;
-	int32 fOwner;
 };

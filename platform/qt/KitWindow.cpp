@@ -18,7 +18,6 @@ KitWindow::KitWindow(display::InputSink sink, uint32 flags)
 		qtFlags |= Qt::WindowMaximizeButtonHint;
 	setWindowFlags(qtFlags);
 	setAttribute(Qt::WA_DeleteOnClose, false);
-	setProperty("kitWindow", true);
 }
 
 // While an alert is up, nothing but the alert takes input.

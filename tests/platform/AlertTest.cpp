@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "qt/Display.h"
+#include "Display.h"
 
 namespace {
 

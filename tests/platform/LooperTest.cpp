@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "qt/Display.h"
+#include "Display.h"
 
 namespace {
 

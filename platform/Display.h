@@ -1,12 +1,15 @@
-// The display: the window server of the kit. This header is free of Qt; the implementation
-// owns every widget and runs on the process's main thread.
+// The display: the window server of the kit. This interface is free of Qt; the implementation
+// (platform/qt/) owns every widget and runs on the process's main thread, the display's thread.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
-#include "../SupportDefs.h"
+#include "Rect.h"
+#include "SupportDefs.h"
 
 namespace display {
 
@@ -24,12 +27,12 @@ struct Geometry {
 };
 
 // The pixels a frame covers: its edges rounded to whole pixels, both of them included.
-inline Geometry FrameToPixels(float left, float top, float right, float bottom)
+inline Geometry ToGeometry(const BRect& frame)
 {
 	const auto round = [](float v) { return int(v < 0 ? v - 0.5f : v + 0.5f); };
-	const int x = round(left);
-	const int y = round(top);
-	return Geometry{x, y, round(right) - x + 1, round(bottom) - y + 1};
+	const int x = round(frame.left);
+	const int y = round(frame.top);
+	return Geometry{x, y, round(frame.right) - x + 1, round(frame.bottom) - y + 1};
 }
 
 enum class ViewKind { Plain, String, Text, Button, MenuBar };
@@ -72,16 +75,19 @@ void Shutdown();
 void Call(const std::function<void()>& fn);
 // The same, but gives up when the display has not started on fn within the time: false then,
 // and fn never runs. Once fn has started it is waited for.
-bool CallWithin(const std::function<void()>& fn, int64 timeoutMicros);
-// On the display's thread: keeps the display going until done() holds. Elsewhere: an error.
-void RunUntil(const std::function<bool()>& done);
-// The same, giving up after the time; true when done() holds.
-bool RunUntil(const std::function<bool()>& done, int64 timeoutMicros);
-// Wakes RunUntil so that it looks at its condition again. Any thread.
-void Wake();
+bool CallWithin(const std::function<void()>& fn, bigtime_t timeout);
 // On the display's thread: runs work on a thread of its own while the display keeps going,
 // and answers what work answered (a test run, a benchmark run).
 int RunBeside(const std::function<int()>& work);
+
+// The one way the kit waits, on any thread: until done() holds or the time (B_INFINITE_TIMEOUT:
+// none) runs out; true when it holds. done() is asked with `lock` held. On the display's thread
+// the lock is let go and the display keeps going meanwhile, so that a looper waiting on the
+// display can always get through; elsewhere the caller sleeps on `condition`.
+bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+               const std::function<bool()>& done, bigtime_t timeout = B_INFINITE_TIMEOUT);
+// Whoever makes a waiter's done() hold calls this after the change, with or without the lock.
+void Notify(std::condition_variable& condition);
 
 Handle CreateWindow(const std::string& title, Geometry content, int32 type, uint32 flags,
                     InputSink sink);
@@ -109,10 +115,10 @@ float FontSize();
 // Preferred pixel size of a push button with this label.
 void ButtonSize(const std::string& label, int* width, int* height);
 
-// Shows an application-modal alert; done is called once with the answer.
 // The program's icon, one size per call (PNG); false when the data is no picture.
 bool AddApplicationIcon(const std::vector<uint8>& png);
 
+// Shows an application-modal alert; done is called once with the answer.
 void ShowAlert(const AlertSpec& desc, AlertDone done);
 int32 CountAlerts();
 // Answers -1 for every open alert; with refuseNew, also for every alert shown until

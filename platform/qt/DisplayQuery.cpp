@@ -1,0 +1,65 @@
+// The display's answers to a test robot.
+#include "DisplayQuery.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "DisplayState.h"
+#include "KitAlert.h"
+
+namespace display::query {
+
+std::vector<WindowFacts> Windows(bool visibleOnly)
+{
+	std::vector<WindowFacts> windows;
+	for (const auto& [handle, record] : Shared().windows) {
+		QWidget* widget = record.widget.data();
+		if (widget != nullptr && (!visibleOnly || widget->isVisible()))
+			windows.push_back(WindowFacts{widget, handle, record.type, record.flags});
+	}
+	std::sort(windows.begin(), windows.end(),
+	          [](const WindowFacts& a, const WindowFacts& b) { return a.handle < b.handle; });
+	return windows;
+}
+
+Handle WindowOf(const QWidget* widget)
+{
+	const QWidget* top = widget != nullptr ? widget->window() : nullptr;
+	for (const auto& [handle, record] : Shared().windows)
+		if (top != nullptr && record.widget.data() == top)
+			return handle;
+	return 0;
+}
+
+std::vector<ViewFacts> Views(Handle window)
+{
+	auto it = Shared().windows.find(window);
+	if (it == Shared().windows.end() || it->second.widget.isNull())
+		return {};
+	std::unordered_map<const QWidget*, const ViewRecord*> records;
+	for (const auto& [handle, record] : Shared().views)
+		if (record.window == window && !record.widget.isNull())
+			records[record.widget.data()] = &record;
+	std::vector<ViewFacts> views;
+	for (QWidget* widget : it->second.widget->findChildren<QWidget*>()) {
+		auto found = records.find(widget);
+		if (found == records.end())
+			continue;
+		const ViewRecord& record = *found->second;
+		views.push_back(
+		    ViewFacts{widget, window, record.kind, record.name, TextOf(widget).toStdString()});
+	}
+	return views;
+}
+
+bool TopAlert(AlertFacts* facts)
+{
+	KitAlert* alert = KitAlert::Newest();
+	if (alert == nullptr || !alert->isVisible())
+		return false;
+	if (facts != nullptr)
+		*facts = AlertFacts{alert, alert->Spec(), alert->Buttons()};
+	return true;
+}
+
+} // namespace display::query

@@ -1,0 +1,54 @@
+// What the display's files share: every widget by its handle, and the kit's one look. On the
+// display's thread only, between Initialize() and Shutdown().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include "Display.h"
+#include "KitWindow.h"
+
+namespace display {
+
+constexpr int kGrey = 216;
+
+struct WindowRecord {
+	QPointer<KitWindow> widget;
+	int32 type = 0;
+	uint32 flags = 0;
+};
+
+struct ViewRecord {
+	QPointer<QWidget> widget;
+	Handle window = 0;
+	ViewKind kind = ViewKind::Plain;
+	std::string name;
+};
+
+struct State {
+	std::unique_ptr<QApplication> application;
+	std::unordered_map<Handle, WindowRecord> windows;
+	std::unordered_map<Handle, ViewRecord> views;
+	std::unordered_map<Handle, QPointer<QMenu>> menus;
+	Handle nextHandle = 1;
+	bool refuseAlerts = false;
+	std::unordered_set<int32> refusedOwners;
+};
+
+State& Shared();
+
+QFont PlainFont();
+void SetBackground(QWidget* widget, QColor color);
+// What a string view shows, a button's label, or what a text view holds.
+QString TextOf(const QWidget* widget);
+
+} // namespace display
