@@ -1,12 +1,20 @@
-// Directories and the settings folder.
+// Directories, the settings folder, safe saves and bounded reads.
 #include "Storage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
 namespace {
+
+std::atomic<int> sWriteFault{0};
+std::atomic<size_t> sWriteFaultAfter{0};
+std::atomic<uint32> sTemporaryCount{0};
 
 bool IsDirectory(const std::string& path)
 {
@@ -19,6 +27,83 @@ status_t MakeOne(const std::string& path, uint32 mode)
 	if (mkdir(path.c_str(), mode_t(mode)) == 0 || (errno == EEXIST && IsDirectory(path)))
 		return B_OK;
 	return errno == ENOENT ? B_ENTRY_NOT_FOUND : B_ERROR;
+}
+
+std::string FolderOf(const std::string& path)
+{
+	const size_t slash = path.rfind('/');
+	if (slash == std::string::npos)
+		return ".";
+	return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Keeps the errno of the failed step for the caller.
+status_t Failed(int* error, int value)
+{
+	if (error != nullptr)
+		*error = value;
+	return B_ERROR;
+}
+
+// Every byte or the errno of the write that stopped; the test seam cuts it short like a full
+// disk would, after some bytes went through.
+int WriteAll(int fd, const std::string& contents)
+{
+	size_t done = 0;
+	while (done < contents.size()) {
+		size_t chunk = contents.size() - done;
+		if (const int fault = sWriteFault.load(); fault != 0) {
+			const size_t after = sWriteFaultAfter.load();
+			if (done >= after)
+				return fault;
+			chunk = std::min(chunk, after - done);
+		}
+		const ssize_t written = ::write(fd, contents.data() + done, chunk);
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0)
+			return written < 0 ? errno : EIO;
+		done += size_t(written);
+	}
+	return 0;
+}
+
+// A name no other save uses: this process's id and a count, beside the file.
+int OpenTemporary(const std::string& path, std::string* temporary)
+{
+	for (int attempt = 0; attempt < 100; attempt++) {
+		*temporary = path + ".tmp-" + std::to_string(::getpid()) + "-"
+		             + std::to_string(sTemporaryCount.fetch_add(1));
+		// The usual request of a program writing a document; the umask trims it.
+		const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+		if (fd >= 0 || errno != EEXIST)
+			return fd;
+	}
+	errno = EEXIST;
+	return -1;
+}
+
+// Writes, keeps the old file's mode and syncs; the errno of the first step that failed.
+int FillTemporary(int fd, const std::string& path, const std::string& contents)
+{
+	if (const int error = WriteAll(fd, contents); error != 0)
+		return error;
+	struct stat old;
+	if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
+	    && ::fchmod(fd, old.st_mode & 07777) != 0)
+		return errno;
+	return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Some file systems cannot sync a folder (EINVAL); the rename stands all the same.
+int SyncFolder(const std::string& folder)
+{
+	const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd < 0)
+		return errno;
+	const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+	::close(fd);
+	return error;
 }
 
 } // namespace
@@ -53,4 +138,73 @@ status_t find_settings_directory(std::string* path)
 		return status;
 	*path = base;
 	return B_OK;
+}
+
+status_t save_file_safely(const char* path, const std::string& contents, int* error)
+{
+	if (path == nullptr || *path == '\0')
+		return B_BAD_VALUE;
+	const std::string target(path);
+	std::string temporary;
+	const int fd = OpenTemporary(target, &temporary);
+	if (fd < 0)
+		return Failed(error, errno);
+	int failure = FillTemporary(fd, target, contents);
+	// A full disk or a network file system may only tell on close.
+	if (::close(fd) != 0 && failure == 0)
+		failure = errno;
+	if (failure == 0 && ::rename(temporary.c_str(), path) != 0)
+		failure = errno;
+	if (failure != 0) {
+		::unlink(temporary.c_str());
+		return Failed(error, failure);
+	}
+	if (const int syncFailure = SyncFolder(FolderOf(target)); syncFailure != 0)
+		return Failed(error, syncFailure);
+	return B_OK;
+}
+
+status_t read_regular_file(const char* path, size_t limit, std::string* contents, int* error)
+{
+	if (path == nullptr || contents == nullptr)
+		return B_BAD_VALUE;
+	// Non-blocking, so that opening a FIFO does not wait for a writer.
+	const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0)
+		return errno == ENOENT ? B_ENTRY_NOT_FOUND : Failed(error, errno);
+	struct stat info;
+	status_t status = B_OK;
+	if (::fstat(fd, &info) != 0)
+		status = Failed(error, errno);
+	else if (!S_ISREG(info.st_mode))
+		status = B_BAD_TYPE;
+	else if (uint64(info.st_size) > limit)
+		status = B_BAD_VALUE;
+
+	std::string bytes;
+	char buffer[1 << 16];
+	// The size may change while reading; the limit holds for what is read.
+	while (status == B_OK) {
+		const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0)
+			status = Failed(error, errno);
+		else if (got == 0)
+			break;
+		else if (bytes.size() + size_t(got) > limit)
+			status = B_BAD_VALUE;
+		else
+			bytes.append(buffer, size_t(got));
+	}
+	::close(fd);
+	if (status == B_OK)
+		*contents = std::move(bytes);
+	return status;
+}
+
+void set_save_write_fault(int error, size_t afterBytes)
+{
+	sWriteFaultAfter.store(afterBytes);
+	sWriteFault.store(error);
 }

@@ -1,6 +1,7 @@
-// Directories and the user's settings folder.
+// Directories, the user's settings folder, and files that must not be lost or trusted blindly.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "SupportDefs.h"
@@ -11,3 +12,20 @@ status_t create_directory(const char* path, uint32 mode);
 // The user's settings folder by the XDG rules: $XDG_CONFIG_HOME when it is an absolute path,
 // else $HOME/.config. The base folder is created (mode 0700) when missing.
 status_t find_settings_directory(std::string* path);
+
+// Replaces the file's contents so that a crash, a kill or a full disk at any moment leaves
+// either the old file or the new one, whole: the bytes go to a new file in the same folder,
+// which is synced and renamed over the old one, and the folder is synced. A new file gets
+// mode 0664 less the umask; an existing one keeps its mode. On failure the old file is left
+// as it was and *error (when given) holds the errno that stopped the save.
+status_t save_file_safely(const char* path, const std::string& contents, int* error = nullptr);
+
+// Reads a whole regular file of at most limit bytes without ever blocking on it: a FIFO, a
+// device or a folder in its place answers B_BAD_TYPE, a larger file B_BAD_VALUE, a missing one
+// B_ENTRY_NOT_FOUND, any other failure B_ERROR (with the errno in *error when given).
+status_t read_regular_file(const char* path, size_t limit, std::string* contents,
+                           int* error = nullptr);
+
+// Test seam: from now on every write of save_file_safely fails with the errno once the new
+// file holds afterBytes bytes, as a full disk does. 0 turns it off.
+void set_save_write_fault(int error, size_t afterBytes = 0);

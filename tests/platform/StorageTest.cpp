@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -87,6 +90,71 @@ TEST_F(StorageTest, SettingsFolderFollowsTheXdgRules)
 	struct stat info;
 	ASSERT_EQ(stat((home / ".config").c_str(), &info), 0);
 	EXPECT_EQ(info.st_mode & 0777, 0700u) << "a missing base folder is private";
+}
+
+std::string Contents(const fs::path& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::ostringstream bytes;
+	bytes << in.rdbuf();
+	return bytes.str();
+}
+
+// What a bounded read answers for each kind of path; none of them blocks or grows without end.
+TEST_F(StorageTest, ReadRegularFileTakesOnlyRegularFilesUpToTheLimit)
+{
+	const fs::path small = fRoot / "small";
+	std::ofstream(small) << "12345";
+	const fs::path fifo = fRoot / "fifo";
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+	struct Case {
+		fs::path path;
+		size_t limit;
+		status_t status;
+	} cases[] = {
+	    {small, 5, B_OK},      {small, 4, B_BAD_VALUE}, {fRoot / "missing", 5, B_ENTRY_NOT_FOUND},
+	    {fifo, 5, B_BAD_TYPE}, {fRoot, 5, B_BAD_TYPE},  {"/dev/zero", 5, B_BAD_TYPE},
+	};
+	for (const Case& c : cases) {
+		std::string contents = "untouched";
+		EXPECT_EQ(read_regular_file(c.path.c_str(), c.limit, &contents), c.status) << c.path;
+		EXPECT_EQ(contents, c.status == B_OK ? "12345" : "untouched") << c.path;
+	}
+}
+
+TEST_F(StorageTest, SaveFileSafelyReplacesTheFileAndLeavesNothingElse)
+{
+	const fs::path file = fRoot / "table";
+	ASSERT_EQ(save_file_safely(file.c_str(), "first"), B_OK);
+	struct stat info;
+	ASSERT_EQ(stat(file.c_str(), &info), 0);
+	const mode_t mask = umask(0);
+	umask(mask);
+	EXPECT_EQ(info.st_mode & 0777, 0664u & ~mask);
+	ASSERT_EQ(save_file_safely(file.c_str(), "second"), B_OK);
+	EXPECT_EQ(Contents(file), "second");
+	EXPECT_EQ(std::distance(fs::directory_iterator(fRoot), fs::directory_iterator()), 1);
+}
+
+// A rename that cannot happen (a folder in the way) and a write that fails: the old state
+// stays, the errno comes back, no temporary file is left.
+TEST_F(StorageTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
+{
+	const fs::path folder = fRoot / "folder";
+	fs::create_directories(folder / "inside");
+	int error = 0;
+	EXPECT_EQ(save_file_safely(folder.c_str(), "x", &error), B_ERROR);
+	EXPECT_EQ(error, EISDIR);
+	EXPECT_TRUE(fs::is_directory(folder / "inside"));
+
+	const fs::path file = fRoot / "table";
+	ASSERT_EQ(save_file_safely(file.c_str(), "old"), B_OK);
+	set_save_write_fault(EIO, 1);
+	EXPECT_EQ(save_file_safely(file.c_str(), "new contents", &error), B_ERROR);
+	set_save_write_fault(0);
+	EXPECT_EQ(error, EIO);
+	EXPECT_EQ(Contents(file), "old");
+	EXPECT_EQ(std::distance(fs::directory_iterator(fRoot), fs::directory_iterator()), 2);
 }
 
 } // namespace
