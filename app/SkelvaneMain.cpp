@@ -1,6 +1,7 @@
 // The program's body, apart from main so that tests can run it.
 #include "SkelvaneMain.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -12,6 +13,8 @@ constexpr const char* kApplicationFailed = "FATAL ERROR in SkelvaneApplication";
 
 int SkelvaneMain()
 {
+	// A write to a pipe whose reader has gone is a failed write, not the end of the game.
+	std::signal(SIGPIPE, SIG_IGN);
 	try {
 		auto* app = new SkelvaneApplication();
 		app->Run();

@@ -3,7 +3,10 @@
 #include "SkelvaneApplication.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -267,5 +270,25 @@ INSTANTIATE_TEST_SUITE_P(
                               SkelvaneApplication::ConstructionFault::kBeforeGame,
                               "FATAL ERROR in SkelvaneApplication"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// The program ignores SIGPIPE: writing to a pipe whose reader has gone fails with EPIPE
+// instead of ending the game.
+TEST(SkelvaneMainTest, ABrokenPipeIsAFailedWriteNotTheEnd)
+{
+	std::signal(SIGPIPE, SIG_DFL);
+	SkelvaneApplication::ArmConstructionFault(SkelvaneApplication::ConstructionFault::kBeforeGame,
+	                                          "pipe check");
+	testing::internal::CaptureStdout();
+	SkelvaneMain();
+	testing::internal::GetCapturedStdout();
+	int ends[2];
+	ASSERT_EQ(pipe(ends), 0);
+	close(ends[0]);
+	errno = 0;
+	EXPECT_EQ(write(ends[1], "x", 1), -1);
+	EXPECT_EQ(errno, EPIPE);
+	close(ends[1]);
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
 
 } // namespace
