@@ -1,6 +1,7 @@
 // The one-question window: builds and sizes itself from the plain font, answers once, quits.
 #include "SingleInputWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Button.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-// The window starts at 300 by 200; the field and the buttons are placed for that width even
-// when a long prompt widens the window.
+// The window starts at 300 by 200; the field and the buttons are placed for that width (or
+// the buttons' own, when wider) even when a long prompt widens the window.
 const BRect kFrame(200, 200, 500, 400);
 constexpr uint32 kFlags =
     B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE | B_ASYNCHRONOUS_CONTROLS;
@@ -62,11 +63,6 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 	                            prompt.c_str(), kFollowTopLeft, B_WILL_DRAW);
 	mainView->AddChild(labelView);
 
-	textView =
-	    new BTextView(BRect(5, 5 + lineHeight, bounds.right - 5, 5 + 2 * lineHeight), kTextViewName,
-	                  BRect(0, 0, bounds.right - 10, lineHeight), B_FOLLOW_NONE, 0);
-	mainView->AddChild(textView);
-
 	okButton = new BButton(BRect(5, 5, 10, 10), kOkButtonName, okLabel.c_str(),
 	                       new BMessage(kMsgInputOk), kFollowTopLeft, kButtonFlags);
 	okButton->MakeDefault(true);
@@ -82,13 +78,21 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 	float cancelHeight = 0;
 	SizeToLabel(cancelButton, &cancelWidth, &cancelHeight);
 
-	okButton->MoveTo(bounds.right - cancelWidth - okWidth - 13, 2 * lineHeight + 11);
-	cancelButton->MoveTo(bounds.right - 5 - cancelWidth, 2 * lineHeight + 15);
+	// Wide enough for both buttons with the usual margins: a long Cancel label would put Ok
+	// off the window's left edge. A window whose buttons fit keeps its 300 to the pixel.
+	const float right = std::max(bounds.right, okWidth + cancelWidth + 18);
+
+	textView = new BTextView(BRect(5, 5 + lineHeight, right - 5, 5 + 2 * lineHeight), kTextViewName,
+	                         BRect(0, 0, right - 10, lineHeight), B_FOLLOW_NONE, 0);
+	mainView->AddChild(textView);
+
+	okButton->MoveTo(right - cancelWidth - okWidth - 13, 2 * lineHeight + 11);
+	cancelButton->MoveTo(right - 5 - cancelWidth, 2 * lineHeight + 15);
 
 	mainView->AddChild(okButton);
 	mainView->AddChild(cancelButton);
 
-	const float width = bounds.right < promptWidth + 10 ? promptWidth + 10 : bounds.right;
+	const float width = right < promptWidth + 10 ? promptWidth + 10 : right;
 	mainView->ResizeTo(width, 2 * lineHeight + cancelHeight + 21);
 	ResizeTo(width, 2 * lineHeight + cancelHeight + 20);
 

@@ -422,11 +422,13 @@ TEST_F(SingleInputWindowTest, ViewsNamesOrderAndRoles)
 
 // The layout follows the plain font. A prompt up to 290 pixels leaves the window 300 wide; a
 // wider one widens it to the prompt plus 10 while the field and the buttons stay where a
-// 300-wide window has them.
+// 300-wide window has them. Buttons too wide for 300 widen the base just enough that Ok starts
+// 5 pixels in from the left edge.
 struct LayoutCase {
 	const char* name;
 	std::function<std::string()> prompt;
-	bool widens;
+	bool widens; // by the prompt
+	std::string cancelLabel = "Cancel";
 };
 
 // The longest run of the letter that still measures at most 290 pixels, or one more.
@@ -451,13 +453,15 @@ TEST_P(SingleInputLayoutTest, SizesItselfFromThePlainFont)
 	const LayoutCase& row = GetParam();
 	Question question;
 	question.prompt = row.prompt();
+	question.cancelLabel = row.cancelLabel;
 	const float w = be_plain_font->StringWidth(question.prompt.c_str());
-	ASSERT_EQ(w + 10 > 300, row.widens) << "prompt width " << w;
 	const float h = LineHeight();
 	float wOk = 0, hOk = 0, wCancel = 0, hCancel = 0;
 	PreferredSize("Ok", &wOk, &hOk);
-	PreferredSize("Cancel", &wCancel, &hCancel);
-	const float width = row.widens ? w + 10 : 300;
+	PreferredSize(row.cancelLabel.c_str(), &wCancel, &hCancel);
+	const float right = std::max(300.0f, wOk + wCancel + 18);
+	ASSERT_EQ(w + 10 > right, row.widens) << "prompt width " << w;
+	const float width = row.widens ? w + 10 : right;
 	const float height = 2 * h + hCancel + 20;
 
 	SingleInputWindow* window = Ask(question);
@@ -476,7 +480,7 @@ TEST_P(SingleInputLayoutTest, SizesItselfFromThePlainFont)
 	EXPECT_TRUE(info.visible);
 	EXPECT_EQ(info.width, PixelsOf(frame).width);
 	EXPECT_EQ(info.height, PixelsOf(frame).height);
-	if (!row.widens) {
+	if (!row.widens && right == 300) {
 		EXPECT_EQ(info.width, 301);
 	}
 
@@ -484,11 +488,12 @@ TEST_P(SingleInputLayoutTest, SizesItselfFromThePlainFont)
 		const char* name;
 		BRect frame;
 	};
-	const float okLeft = 300 - wCancel - wOk - 13;
-	const float cancelLeft = 295 - wCancel;
+	const float okLeft = right - wCancel - wOk - 13;
+	const float cancelLeft = right - 5 - wCancel;
+	EXPECT_GE(okLeft, 5) << "Ok lies off the window's left edge";
 	const Place places[] = {{"SingleInputMainView", BRect(0, 0, width, height + 1)},
 	                        {"LabelView", BRect(5, 5, 5 + w, 5 + h)},
-	                        {"TargetTextView", BRect(5, 5 + h, 295, 5 + 2 * h)},
+	                        {"TargetTextView", BRect(5, 5 + h, right - 5, 5 + 2 * h)},
 	                        {"OKButton", BRect(okLeft, 2 * h + 11, okLeft + wOk, 2 * h + 11 + hOk)},
 	                        {"CancelButton", BRect(cancelLeft, 2 * h + 15, cancelLeft + wCancel,
 	                                               2 * h + 15 + hCancel)}};
@@ -511,7 +516,7 @@ TEST_P(SingleInputLayoutTest, SizesItselfFromThePlainFont)
 	}
 	window->Unlock();
 
-	ASSERT_TRUE(fRobot.Press("Buy", "Cancel"));
+	ASSERT_TRUE(fRobot.Press("Buy", "CancelButton"));
 	ASSERT_TRUE(fRobot.WaitForWindowGone("Buy"));
 }
 
@@ -530,7 +535,12 @@ INSTANTIATE_TEST_SUITE_P(
 	                                                  "$2147483647 each. How many do you want "
 	                                                  "to sell?");
                                },
-                               true}),
+                               true},
+                    LayoutCase{"HighScoreRefusal", [] { return std::string(kHighScorePrompt); },
+                               false, kHighScoreRefusal},
+                    LayoutCase{"RefusalUnderAWiderPrompt",
+                               [] { return std::string(kBuyPrompt) + " " + kBuyPrompt; }, true,
+                               kHighScoreRefusal}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 TEST_F(SingleInputWindowTest, DefaultConstructorSaysSoAndLeavesNoWindow)
