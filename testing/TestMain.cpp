@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <QApplication>
@@ -84,6 +86,18 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 	std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// The game keeps its high scores in the settings folder: tests get a folder of their own, so
+// that they never read or change the user's table.
+std::string PrivateSettingsFolder()
+{
+	std::string folder =
+	    (std::filesystem::temp_directory_path() / "skelvane-tests-XXXXXX").string();
+	if (mkdtemp(folder.data()) == nullptr)
+		return std::string();
+	setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+	return folder;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -93,8 +107,13 @@ int main(int argc, char** argv)
 	testing::InitGoogleTest(&argc, argv);
 	testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
 	display::Initialize();
+	const std::string settings = PrivateSettingsFolder();
 
 	const int result = display::RunBeside([] { return RUN_ALL_TESTS(); });
 	display::Shutdown();
+	if (!settings.empty()) {
+		std::error_code ignored;
+		std::filesystem::remove_all(settings, ignored);
+	}
 	return result;
 }
