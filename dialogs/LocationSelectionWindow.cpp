@@ -13,6 +13,7 @@
 #include "MenuBar.h"
 #include "MenuItem.h"
 #include "Message.h"
+#include "SkelvaneHigh.h"
 #include "StringView.h"
 #include "View.h"
 
@@ -81,8 +82,8 @@ void LocationSelectionWindow::MessageReceived(BMessage* message)
 		jetBack();
 		break;
 	case kMsgViewHighscores:
-		// The high-score window comes with its own change; until then the item does
-		// nothing.
+		// Shows itself and goes by itself; every choice opens one more.
+		new SkelvaneHigh();
 		break;
 	case B_ABOUT_REQUESTED:
 		be_app->PostMessage(B_ABOUT_REQUESTED);

@@ -1,3 +1,4 @@
-# Wired in while still empty: the high-score window is the next file to arrive here.
 target_sources(skelvane_windows PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/HighScoreFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SkelvaneHigh.cpp
 )

@@ -248,14 +248,19 @@ TEST(LocationSelectionWindowTest, CancelAfterAMoveReturnsUnchanged)
 }
 
 // The high-score window comes later; for now the item leaves everything as it was.
-TEST(LocationSelectionWindowTest, ViewHighscoresOpensNothingYet)
+// The item opens the table in a window of its own; the travel window stays as it was.
+TEST(LocationSelectionWindowTest, ViewHighscoresOpensTheTableBesideIt)
 {
 	GameSession game;
 	ASSERT_TRUE(game.Robot().ChooseMenu("Jet", "Menu", "View Highscores"));
+	ASSERT_TRUE(game.Robot().WaitForWindow("Game Over"));
 	const std::vector<robot::WindowInfo> visible = game.Robot().VisibleWindows();
-	ASSERT_EQ(visible.size(), 1u);
+	ASSERT_EQ(visible.size(), 2u);
 	EXPECT_EQ(visible[0].title, "Jet");
+	EXPECT_EQ(visible[1].title, "Game Over");
 	EXPECT_EQ(game.Robot().CountAlerts(), 0);
+	ASSERT_TRUE(game.Robot().Press("Game Over", "Ok"));
+	ASSERT_TRUE(game.Robot().WaitForWindowGone("Game Over"));
 	EXPECT_FALSE(game.Runner().IsFinished());
 }
 

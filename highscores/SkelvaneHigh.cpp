@@ -1,0 +1,187 @@
+// The game-over and high-score window: its views, the verdict, the name and the table.
+#include "SkelvaneHigh.h"
+
+#include "Alert.h"
+#include "Application.h"
+#include "Button.h"
+#include "Message.h"
+#include "Messenger.h"
+#include "Player.h"
+#include "SingleInputWindow.h"
+#include "StringView.h"
+#include "View.h"
+
+namespace {
+
+const BRect kFrame(200, 100, 454, 265);
+constexpr uint32 kFlags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE;
+constexpr uint32 kFollow = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+constexpr uint8 kGrey = 216;
+constexpr float kRowHeight = 19;
+// The death mark the police chase leaves.
+constexpr int32 kShotDead = -1;
+
+constexpr const char* kTitle = "Game Over";
+constexpr const char* kHeading = "High Scores";
+constexpr const char* kStartNewGame = "Start New Game";
+constexpr const char* kOk = "Ok";
+
+constexpr const char* kPromptTitle = "New High Score";
+constexpr const char* kPrompt = "You have achieved a new high score! Enter your name:";
+constexpr const char* kRefusal = "No, I don't want my name in the High Score";
+
+std::string RowText(const std::string& name, int32 score)
+{
+	return name + " $" + std::to_string(score);
+}
+
+} // namespace
+
+SkelvaneHigh::SkelvaneHigh()
+    : BWindow(kFrame, kTitle, B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), player(nullptr)
+{
+	myInitialize();
+}
+
+SkelvaneHigh::SkelvaneHigh(Player* player)
+    : BWindow(kFrame, kTitle, B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), player(player),
+      finalCash(player->getCash()), shotDead(player->getCopCount() == kShotDead)
+{
+	myInitialize();
+	finishGame();
+}
+
+SkelvaneHigh::~SkelvaneHigh() = default;
+
+void SkelvaneHigh::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+	case SingleInputWindow::kMsgAnswer:
+		if (questionOpen) {
+			questionOpen = false;
+			myInsertScore(message);
+		}
+		break;
+	case SingleInputWindow::kMsgCancelled:
+		questionOpen = false;
+		myUpdateLabels();
+		break;
+	case kMsgStartNewGame:
+		startNewGame();
+		break;
+	default:
+		BWindow::MessageReceived(message);
+		break;
+	}
+}
+
+bool SkelvaneHigh::QuitRequested()
+{
+	if (quitAppOnClose)
+		be_app->PostMessage(B_QUIT_REQUESTED);
+	return true;
+}
+
+void SkelvaneHigh::myInitialize()
+{
+	quitAppOnClose = true;
+	addViews();
+	file.Read(&names, &scores);
+	// The window may go as soon as it is shown; after that it is reached through a messenger.
+	const BMessenger self(this);
+	Show();
+	if (self.LockTarget()) {
+		myUpdateLabels();
+		Unlock();
+	}
+}
+
+void SkelvaneHigh::addViews()
+{
+	auto* mainView = new BView(Bounds(), "MainView", 0, 0);
+	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
+	AddChild(mainView);
+	if (player != nullptr) {
+		const std::string cash = "Final Cash: $" + std::to_string(finalCash);
+		mainView->AddChild(
+		    new BStringView(BRect(59, 5, 195, 19), "", cash.c_str(), kFollow, B_WILL_DRAW));
+	}
+	mainView->AddChild(new BStringView(BRect(97, 24, 157, 38), "", kHeading, kFollow, B_WILL_DRAW));
+	for (int32 i = 0; i < kHighScoreRows; i++) {
+		const float top = 43 + kRowHeight * i;
+		labels[i] = new BStringView(BRect(5, top, 250, top + 14), "", "", kFollow, B_WILL_DRAW);
+		mainView->AddChild(labels[i]);
+	}
+	BMessage* press = nullptr;
+	const char* label = kStartNewGame;
+	if (player != nullptr) {
+		press = new BMessage(kMsgStartNewGame);
+	} else {
+		quitAppOnClose = false;
+		label = kOk;
+		press = new BMessage(B_QUIT_REQUESTED);
+	}
+	mainView->AddChild(new BButton(BRect(74, 138, 180, 162), "", label, press, kFollow,
+	                               B_WILL_DRAW | B_NAVIGABLE));
+}
+
+// On the arrival's thread, while the window runs its own loop: the window may be gone by the
+// time the verdict is answered.
+void SkelvaneHigh::finishGame()
+{
+	const BMessenger self(this);
+	(new BAlert(kTitle, verdictFor(shotDead, finalCash), kOk, nullptr, nullptr, B_WIDTH_AS_USUAL,
+	            B_INFO_ALERT))
+	    ->Go();
+	if (!self.LockTarget())
+		return;
+	const bool qualifies = finalCash > scores[kHighScoreRows - 1];
+	if (qualifies)
+		questionOpen = true;
+	Unlock();
+	if (qualifies)
+		new SingleInputWindow(kPromptTitle, kPrompt, kOk, kRefusal, self);
+}
+
+const char* SkelvaneHigh::verdictFor(bool shotDead, int32 cash)
+{
+	if (shotDead)
+		return "You're dead. Congratulations.";
+	if (cash < 0)
+		return "The Loan Shark's thugs broke your legs.";
+	if (cash >= 1000000)
+		return "You retired a millionaire in the Carribbean.";
+	if (cash > 2000)
+		return "Congratulations! You didn't do half bad.";
+	return "You didn't make any money! Better luck next time.";
+}
+
+// The file is read again under its lock, so that a row another game saved since this window
+// was made is kept.
+void SkelvaneHigh::myInsertScore(BMessage* message)
+{
+	std::string name;
+	const bool named = message->FindString(SingleInputWindow::kValueField, &name) == B_OK;
+	const int32 cash = finalCash;
+	file.Update(&names, &scores, [&](HighScoreNames* rows, HighScoreScores* values) {
+		if (named)
+			HighScoreFile::Insert(rows, values, HighScoreFile::CleanName(std::move(name)), cash);
+	});
+	myUpdateLabels();
+}
+
+void SkelvaneHigh::myUpdateLabels()
+{
+	if (!Lock())
+		return;
+	for (int32 i = 0; i < kHighScoreRows; i++)
+		labels[i]->SetText(RowText(names[i], scores[i]).c_str());
+	Unlock();
+}
+
+void SkelvaneHigh::startNewGame()
+{
+	be_app->PostMessage(kMsgStartNewGame);
+	quitAppOnClose = false;
+	PostMessage(B_QUIT_REQUESTED);
+}

@@ -1,0 +1,401 @@
+// The high-score file against the faults that used to lose it: a full disk, a kill in the middle
+// of a save, files that are not files, line breaks and huge names, two games saving at once.
+// Each is checked by reading the file back.
+#include "HighScoreFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "SaverTables.h"
+#include "Storage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kDeadline = 20s;
+
+std::string ReadAll(const fs::path& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::ostringstream bytes;
+	bytes << in.rdbuf();
+	return bytes.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The names of the files in the folder other than the table and its lock: a save must leave
+// no temporary file behind.
+std::vector<std::string> Leftovers(const fs::path& folder)
+{
+	std::vector<std::string> found;
+	for (const auto& entry : fs::directory_iterator(folder)) {
+		const std::string name = entry.path().filename().string();
+		if (name != HighScoreFile::kFileName && name != "HighScores.lock")
+			found.push_back(name);
+	}
+	return found;
+}
+
+class HighScoreFileTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		std::string pattern = (fs::temp_directory_path() / "highscores-XXXXXX").string();
+		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+		fRoot = pattern;
+		fFolder = fRoot / "Vorlund" / "Skelvane";
+	}
+	void TearDown() override
+	{
+		set_save_write_fault(0);
+		std::error_code ignored;
+		fs::permissions(fFolder, fs::perms::owner_all, fs::perm_options::add, ignored);
+		fs::remove_all(fRoot, ignored);
+	}
+
+	HighScoreFile File() const { return HighScoreFile(fFolder.string()); }
+	fs::path TablePath() const { return fFolder / HighScoreFile::kFileName; }
+
+	void WriteTable(int which)
+	{
+		HighScoreNames names;
+		HighScoreScores scores;
+		saver::Table(which, &names, &scores);
+		ASSERT_EQ(File().Write(names, scores), B_OK);
+	}
+
+	status_t InsertRow(const std::string& name, int32 cash)
+	{
+		HighScoreNames names;
+		HighScoreScores scores{};
+		return File().Update(&names, &scores, [&](HighScoreNames* n, HighScoreScores* s) {
+			HighScoreFile::Insert(n, s, name, cash);
+		});
+	}
+
+	fs::path fRoot;
+	fs::path fFolder;
+};
+
+TEST_F(HighScoreFileTest, TheFolderIsMadeWithItsParentsAndTheRecordIsExact)
+{
+	HighScoreNames names = {"Ann", "", "Bo b", "", "Cy"};
+	HighScoreScores scores = {900, 800, -7, 0, 2147483647};
+	ASSERT_EQ(File().Write(names, scores), B_OK);
+	struct stat info;
+	ASSERT_EQ(stat(fFolder.c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0777 & ~0022u, 0755u & ~0022u);
+	// The text form keeps a field's values together: the five names, then the five scores.
+	EXPECT_EQ(ReadAll(TablePath()), "what = 0\n"
+	                                "string Name = Ann\n"
+	                                "string Name = \n"
+	                                "string Name = Bo b\n"
+	                                "string Name = \n"
+	                                "string Name = Cy\n"
+	                                "int32 Score = 900\n"
+	                                "int32 Score = 800\n"
+	                                "int32 Score = -7\n"
+	                                "int32 Score = 0\n"
+	                                "int32 Score = 2147483647\n");
+	HighScoreNames read;
+	HighScoreScores readScores;
+	ASSERT_EQ(File().Read(&read, &readScores), B_OK);
+	EXPECT_EQ(read, names);
+	EXPECT_EQ(readScores, scores);
+	EXPECT_TRUE(Leftovers(fFolder).empty());
+}
+
+// The insertion rule on its own: a tie goes above, the last row drops out, a cash below every
+// row changes nothing.
+TEST_F(HighScoreFileTest, InsertPlacesATieAboveAndDropsTheLastRow)
+{
+	struct Case {
+		int32 cash;
+		HighScoreNames names;
+		HighScoreScores scores;
+	} cases[] = {
+	    {900, {"new", "a", "b", "c", "d"}, {900, 900, 700, 500, 300}},
+	    {700, {"a", "new", "b", "c", "d"}, {900, 700, 700, 500, 300}},
+	    {300, {"a", "b", "c", "new", "d"}, {900, 700, 500, 300, 300}},
+	    {101, {"a", "b", "c", "d", "new"}, {900, 700, 500, 300, 101}},
+	    {100, {"a", "b", "c", "d", "new"}, {900, 700, 500, 300, 100}},
+	    {99, {"a", "b", "c", "d", "e"}, {900, 700, 500, 300, 100}},
+	    {-5, {"a", "b", "c", "d", "e"}, {900, 700, 500, 300, 100}},
+	};
+	for (const Case& c : cases) {
+		HighScoreNames names = {"a", "b", "c", "d", "e"};
+		HighScoreScores scores = {900, 700, 500, 300, 100};
+		HighScoreFile::Insert(&names, &scores, "new", c.cash);
+		EXPECT_EQ(names, c.names) << c.cash;
+		EXPECT_EQ(scores, c.scores) << c.cash;
+	}
+}
+
+// Through the real write path: the seam answers ENOSPC at the first byte or in mid-file.
+TEST_F(HighScoreFileTest, ASaveThatRunsOutOfSpaceKeepsTheOldFile)
+{
+	WriteTable(0);
+	const std::string old = ReadAll(TablePath());
+	for (const size_t after : {size_t(0), size_t(1), old.size() / 2}) {
+		set_save_write_fault(ENOSPC, after);
+		testing::internal::CaptureStderr();
+		EXPECT_NE(InsertRow("late", 99999), B_OK) << after;
+		const std::string said = testing::internal::GetCapturedStderr();
+		set_save_write_fault(0);
+		EXPECT_EQ(ReadAll(TablePath()), old) << after;
+		EXPECT_NE(said.find("could not be saved"), std::string::npos) << said;
+		EXPECT_NE(said.find(std::strerror(ENOSPC)), std::string::npos) << said;
+		EXPECT_TRUE(Leftovers(fFolder).empty()) << after;
+	}
+	EXPECT_EQ(InsertRow("late", 99999), B_OK) << "the next save goes through";
+}
+
+// A real small disk, where the machine lets a test mount one (the helper mounts it in a mount
+// namespace of its own, so nothing outside sees it).
+TEST_F(HighScoreFileTest, ASaveOnAFullTmpfsKeepsTheOldFile)
+{
+	fs::create_directories(fFolder);
+	ChildProcess saver({SKELVANE_SAVER, "full-disk", fFolder.string()});
+	ASSERT_TRUE(saver.Started());
+	std::string output;
+	ASSERT_TRUE(saver.ReadToEnd(&output, kDeadline));
+	const int status = saver.Wait(kDeadline);
+	if (status == 77)
+		GTEST_SKIP() << "no tmpfs can be mounted here; the fault seam covers a full disk";
+	ASSERT_EQ(status, 0) << "the save on a full disk did not fail as it should";
+	EXPECT_EQ(output, saver::TableText(0));
+}
+
+// Killed at random moments while it saves by turns, the file always holds one of the two
+// tables, whole.
+TEST_F(HighScoreFileTest, SaverKilledAtRandomPointsLeavesAWholeTable)
+{
+	WriteTable(0);
+	const std::string tables[] = {saver::TableText(0), saver::TableText(1)};
+	std::mt19937 random(std::random_device{}());
+	int sawNew = 0;
+	for (int round = 0; round < 100; round++) {
+		ChildProcess saver({SKELVANE_SAVER, "churn", fFolder.string()});
+		ASSERT_TRUE(saver.Started());
+		std::string line;
+		ASSERT_TRUE(saver.ReadLine(&line, kDeadline));
+		ASSERT_EQ(line, "ready");
+		// Where the kill lands: a moment chosen at random, not a wait for anything.
+		std::this_thread::sleep_for(
+		    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+		saver.Kill();
+		ASSERT_EQ(saver.Wait(kDeadline), -1);
+		const std::string now = ReadAll(TablePath());
+		ASSERT_TRUE(now == tables[0] || now == tables[1])
+		    << "round " << round << ": " << now.size() << " bytes:\n"
+		    << now.substr(0, 300);
+		sawNew += now == tables[1] ? 1 : 0;
+		HighScoreNames names;
+		HighScoreScores scores;
+		ASSERT_EQ(File().Read(&names, &scores), B_OK);
+	}
+	RecordProperty("rounds ending on the new table", sawNew);
+}
+
+// Two games ending together, each having read the table before the other saved: both rows are
+// kept, because each save reads the file again under the lock.
+TEST_F(HighScoreFileTest, TwoRacingSavesFromTwoProcessesKeepBothRows)
+{
+	for (int round = 0; round < 10; round++) {
+		fs::remove_all(fFolder);
+		WriteTable(0);
+		ChildProcess first({SKELVANE_SAVER, "race", fFolder.string(), "first", "70000"});
+		ChildProcess second({SKELVANE_SAVER, "race", fFolder.string(), "second", "60000"});
+		std::string line;
+		ASSERT_TRUE(first.ReadLine(&line, kDeadline) && line == "ready");
+		ASSERT_TRUE(second.ReadLine(&line, kDeadline) && line == "ready");
+		ASSERT_TRUE(first.Write("g") && second.Write("g"));
+		ASSERT_EQ(first.Wait(kDeadline), 0);
+		ASSERT_EQ(second.Wait(kDeadline), 0);
+
+		HighScoreNames names;
+		HighScoreScores scores;
+		ASSERT_EQ(File().Read(&names, &scores), B_OK);
+		EXPECT_EQ(names[0], "first") << "round " << round;
+		EXPECT_EQ(scores[0], 70000);
+		EXPECT_EQ(names[1], "second") << "round " << round;
+		EXPECT_EQ(scores[1], 60000);
+		EXPECT_EQ(scores[2], 50000);
+		EXPECT_TRUE(Leftovers(fFolder).empty());
+	}
+}
+
+// Files that are not the table's: never read through, never saved over, one line on standard
+// error each time.
+struct UnreadableCase {
+	const char* name;
+	void (*make)(const fs::path& table);
+	bool needsUnprivileged;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class UnreadableFileTest : public HighScoreFileTest,
+                           public testing::WithParamInterface<UnreadableCase> {};
+
+std::string Describe(const fs::path& path)
+{
+	std::error_code error;
+	const fs::file_status status = fs::symlink_status(path, error);
+	std::string what = std::to_string(int(status.type()));
+	if (fs::is_regular_file(status))
+		what += ":" + ReadAll(path);
+	if (fs::is_symlink(status))
+		what += "->" + fs::read_symlink(path).string();
+	return what;
+}
+
+TEST_P(UnreadableFileTest, IsShownEmptyAndNeverSavedOver)
+{
+	const UnreadableCase& c = GetParam();
+	if (c.needsUnprivileged && geteuid() == 0)
+		GTEST_SKIP() << "root reads every file";
+	fs::create_directories(fFolder);
+	c.make(TablePath());
+	const std::string before = Describe(TablePath());
+
+	HighScoreNames names;
+	HighScoreScores scores;
+	testing::internal::CaptureStderr();
+	const status_t read = File().Read(&names, &scores);
+	const std::string said = testing::internal::GetCapturedStderr();
+	EXPECT_NE(read, B_OK);
+	EXPECT_NE(read, B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(names, HighScoreNames{});
+	EXPECT_EQ(scores, HighScoreScores{});
+	EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+	EXPECT_NE(said.find(TablePath().string()), std::string::npos) << said;
+
+	testing::internal::CaptureStderr();
+	EXPECT_NE(InsertRow("winner", 123456), B_OK);
+	testing::internal::GetCapturedStderr();
+	EXPECT_EQ(Describe(TablePath()), before);
+	EXPECT_TRUE(Leftovers(fFolder).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableFileTest,
+    testing::Values(
+        UnreadableCase{"Fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+                       false},
+        UnreadableCase{"EndlessDevice",
+                       [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false},
+        UnreadableCase{"Folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+        UnreadableCase{"LargerThanOneMebibyte",
+                       [](const fs::path& p) {
+	                       WriteAll(p, saver::TableText(0)
+	                                       + std::string(HighScoreFile::kMaxFileSize, '\n'));
+                       },
+                       false},
+        UnreadableCase{"NoPermission",
+                       [](const fs::path& p) {
+	                       WriteAll(p, saver::TableText(0));
+	                       fs::permissions(p, fs::perms::none);
+                       },
+                       true}),
+    [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+// A missing file is an empty table, and the first save makes it.
+TEST_F(HighScoreFileTest, AMissingFileIsAnEmptyTableAndTheSaveMakesIt)
+{
+	HighScoreNames names;
+	HighScoreScores scores;
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(File().Read(&names, &scores), B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+	ASSERT_EQ(InsertRow("first", 10), B_OK);
+	ASSERT_EQ(File().Read(&names, &scores), B_OK);
+	EXPECT_EQ(names[0], "first");
+	EXPECT_EQ(scores[0], 10);
+}
+
+// Line breaks in a name are stored as blanks, so the file stays whole; a megabyte name is kept
+// whole; both read back as saved.
+TEST_F(HighScoreFileTest, NamesWithLineBreaksAndAMegabyteNameLoadBackAsSaved)
+{
+	const std::string huge(1000000, 'm');
+	ASSERT_EQ(InsertRow("a\r\nb\nc\rd", 300), B_OK);
+	ASSERT_EQ(InsertRow(huge, 200), B_OK);
+	ASSERT_EQ(InsertRow("last\n", 100), B_OK);
+	HighScoreNames names;
+	HighScoreScores scores;
+	ASSERT_EQ(File().Read(&names, &scores), B_OK);
+	EXPECT_EQ(names[0], "a  b c d");
+	EXPECT_EQ(names[1], huge);
+	EXPECT_EQ(names[2], "last ");
+	EXPECT_EQ(scores, (HighScoreScores{300, 200, 100, 0, 0}));
+}
+
+// A table whose text would pass the read limit is refused: saved, it would never load again.
+TEST_F(HighScoreFileTest, ATableTooLargeToReadAgainIsNotSaved)
+{
+	WriteTable(0);
+	const std::string old = ReadAll(TablePath());
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(InsertRow(std::string(HighScoreFile::kMaxFileSize, 'x'), 99999), B_BAD_VALUE);
+	EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be saved"), std::string::npos);
+	EXPECT_EQ(ReadAll(TablePath()), old);
+}
+
+// A table copied from a system with CR LF line ends loads without the carriage returns, and
+// the next save writes plain line ends.
+TEST_F(HighScoreFileTest, ACrLfFileLoadsAndTheNextSaveSucceeds)
+{
+	fs::create_directories(fFolder);
+	WriteAll(TablePath(), "what = 0\r\n"
+	                      "string Name = Ann\r\n"
+	                      "int32 Score = 900\r\n"
+	                      "string Name = Bo\r\n"
+	                      "int32 Score = 800\r\n");
+	HighScoreNames names;
+	HighScoreScores scores;
+	ASSERT_EQ(File().Read(&names, &scores), B_OK);
+	EXPECT_EQ(names, (HighScoreNames{"Ann", "Bo", "", "", ""}));
+	EXPECT_EQ(scores, (HighScoreScores{900, 800, 0, 0, 0}));
+	ASSERT_EQ(InsertRow("Cy", 850), B_OK);
+	EXPECT_EQ(ReadAll(TablePath()).find('\r'), std::string::npos);
+	ASSERT_EQ(File().Read(&names, &scores), B_OK);
+	EXPECT_EQ(names, (HighScoreNames{"Ann", "Cy", "Bo", "", ""}));
+}
+
+// The save keeps a mode the user gave the file.
+TEST_F(HighScoreFileTest, ASaveKeepsTheFilesMode)
+{
+	WriteTable(0);
+	fs::permissions(TablePath(), fs::perms(0600));
+	ASSERT_EQ(InsertRow("x", 1), B_OK);
+	struct stat info;
+	ASSERT_EQ(stat(TablePath().c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+} // namespace
