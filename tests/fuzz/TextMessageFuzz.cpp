@@ -1,10 +1,16 @@
-// The fuzz entry on the text reader: no bytes crash or hang it, and its text form is stable.
+// The fuzz entry on the text form. The bytes are read twice over: as text, which must not crash
+// or hang the reader and whose text form must be stable; and as a recipe for a message, which
+// must come back from its text, in memory and through a file, field by field and value by value.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "MessageCompare.h"
+#include "MessageRecipe.h"
 #include "TextMessage.h"
 
 namespace {
@@ -58,9 +64,56 @@ BMessage Read(TextMessage& text, const std::string& bytes)
 	return message;
 }
 
-} // namespace
+// One file for the whole run, removed at the end. In memory where the machine has /dev/shm: on
+// ext4 a file truncated and written again is flushed on close, which would slow every run.
+std::string sScratch;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+const std::string& ScratchFile()
+{
+	if (!sScratch.empty())
+		return sScratch;
+	const char* base = getenv("TMPDIR");
+	const std::string folder = access("/dev/shm", W_OK) == 0      ? "/dev/shm"
+	                           : base != nullptr && *base != '\0' ? base
+	                                                              : "/tmp";
+	std::string pattern = folder + "/textfuzz-XXXXXX";
+	const int fd = mkstemp(pattern.data());
+	if (fd < 0) {
+		perror("textmessage fuzz: mkstemp");
+		abort();
+	}
+	close(fd);
+	sScratch = pattern;
+	atexit([] { unlink(sScratch.c_str()); });
+	return sScratch;
+}
+
+void RoundTrip(const uint8_t* data, size_t size)
+{
+	const BMessage written = fuzzing::BuildMessage(data, size);
+	TextMessage text;
+	std::ostringstream out;
+	if (text.myActualWriteToTextFile(out, &written) != B_OK)
+		Fail("a message the text form can hold was refused", "", "");
+	if (std::string wrong = fuzzing::TypeWordMismatch(written, out.str()); !wrong.empty())
+		Fail(("type words: " + wrong).c_str(), out.str(), "");
+
+	BMessage read;
+	std::istringstream in(out.str());
+	text.myActualReadFromTextFile(in, &read);
+	if (std::string wrong = fuzzing::Difference(written, read); !wrong.empty())
+		Fail(("read back from the stream: " + wrong).c_str(), out.str(), "");
+
+	if (text.WriteToTextFile(ScratchFile().c_str(), &written) != B_OK)
+		Fail("WriteToTextFile failed", out.str(), "");
+	BMessage fromFile;
+	if (text.ReadFromTextFile(ScratchFile().c_str(), &fromFile) != B_OK)
+		Fail("ReadFromTextFile failed", out.str(), "");
+	if (std::string wrong = fuzzing::Difference(written, fromFile); !wrong.empty())
+		Fail(("read back from the file: " + wrong).c_str(), out.str(), "");
+}
+
+void ReadTextTwice(const uint8_t* data, size_t size)
 {
 	TextMessage text;
 	const BMessage first = Read(text, std::string(reinterpret_cast<const char*>(data), size));
@@ -68,11 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::ostringstream firstText;
 	// A string value read from CR LF lines keeps its CR, which the writer refuses.
 	if (text.myActualWriteToTextFile(firstText, &first) != B_OK)
-		return 0;
+		return;
 	if (!text.myGetTabs().empty())
 		Fail("depth not restored", firstText.str(), "");
 	if (HoldsUnwritableName(first))
-		return 0;
+		return;
 
 	// Not the input but its first text must come back: numbers lose digits and the reader
 	// drops what it cannot place, once.
@@ -82,5 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		Fail("writing what was read from written text failed", firstText.str(), "");
 	if (secondText.str() != firstText.str())
 		Fail("text form not stable", firstText.str(), secondText.str());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	ReadTextTwice(data, size);
+	RoundTrip(data, size);
 	return 0;
 }
