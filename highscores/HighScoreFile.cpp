@@ -11,13 +11,12 @@
 #include <locale>
 #include <sstream>
 
+#include "GameMessages.h"
 #include "Storage.h"
 #include "TextMessage.h"
 
 namespace {
 
-constexpr const char* kNameField = "Name";
-constexpr const char* kScoreField = "Score";
 constexpr const char* kLockName = "HighScores.lock";
 constexpr uint32 kFolderMode = 0755;
 

@@ -4,6 +4,8 @@
 #include "Alert.h"
 #include "Application.h"
 #include "Button.h"
+#include "GameLook.h"
+#include "GameMessages.h"
 #include "Message.h"
 #include "Messenger.h"
 #include "Player.h"
@@ -15,8 +17,6 @@ namespace {
 
 const BRect kFrame(200, 100, 454, 265);
 constexpr uint32 kFlags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE;
-constexpr uint32 kFollow = B_FOLLOW_LEFT | B_FOLLOW_TOP;
-constexpr uint8 kGrey = 216;
 constexpr float kRowHeight = 19;
 // The death mark the police chase leaves.
 constexpr int32 kShotDead = -1;
@@ -24,7 +24,6 @@ constexpr int32 kShotDead = -1;
 constexpr const char* kTitle = "Game Over";
 constexpr const char* kHeading = "High Scores";
 constexpr const char* kStartNewGame = "Start New Game";
-constexpr const char* kOk = "Ok";
 
 constexpr const char* kPromptTitle = "New High Score";
 constexpr const char* kPrompt = "You have achieved a new high score! Enter your name:";
@@ -56,17 +55,17 @@ SkelvaneHigh::~SkelvaneHigh() = default;
 void SkelvaneHigh::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-	case SingleInputWindow::kMsgAnswer:
+	case kMsgAnswer:
 		if (questionOpen) {
 			questionOpen = false;
 			myInsertScore(message);
 		}
 		break;
-	case SingleInputWindow::kMsgCancelled:
+	case kMsgCancelled:
 		questionOpen = false;
 		myUpdateLabels();
 		break;
-	case kMsgStartNewGame:
+	case kMsgRestart:
 		startNewGame();
 		break;
 	default:
@@ -104,25 +103,27 @@ void SkelvaneHigh::addViews()
 	if (player != nullptr) {
 		const std::string cash = "Final Cash: $" + std::to_string(finalCash);
 		mainView->AddChild(
-		    new BStringView(BRect(59, 5, 195, 19), "", cash.c_str(), kFollow, B_WILL_DRAW));
+		    new BStringView(BRect(59, 5, 195, 19), "", cash.c_str(), kFollowTopLeft, B_WILL_DRAW));
 	}
-	mainView->AddChild(new BStringView(BRect(97, 24, 157, 38), "", kHeading, kFollow, B_WILL_DRAW));
+	mainView->AddChild(
+	    new BStringView(BRect(97, 24, 157, 38), "", kHeading, kFollowTopLeft, B_WILL_DRAW));
 	for (int32 i = 0; i < kHighScoreRows; i++) {
 		const float top = 43 + kRowHeight * i;
-		labels[i] = new BStringView(BRect(5, top, 250, top + 14), "", "", kFollow, B_WILL_DRAW);
+		labels[i] =
+		    new BStringView(BRect(5, top, 250, top + 14), "", "", kFollowTopLeft, B_WILL_DRAW);
 		mainView->AddChild(labels[i]);
 	}
 	BMessage* press = nullptr;
 	const char* label = kStartNewGame;
 	if (player != nullptr) {
-		press = new BMessage(kMsgStartNewGame);
+		press = new BMessage(kMsgRestart);
 	} else {
 		quitAppOnClose = false;
-		label = kOk;
+		label = kOkLabel;
 		press = new BMessage(B_QUIT_REQUESTED);
 	}
-	mainView->AddChild(new BButton(BRect(74, 138, 180, 162), "", label, press, kFollow,
-	                               B_WILL_DRAW | B_NAVIGABLE));
+	mainView->AddChild(
+	    new BButton(BRect(74, 138, 180, 162), "", label, press, kFollowTopLeft, kButtonFlags));
 }
 
 // On the arrival's thread, while the window runs its own loop: the window may be gone by the
@@ -130,8 +131,8 @@ void SkelvaneHigh::addViews()
 void SkelvaneHigh::finishGame()
 {
 	const BMessenger self(this);
-	(new BAlert(kTitle, verdictFor(shotDead, finalCash), kOk, nullptr, nullptr, B_WIDTH_AS_USUAL,
-	            B_INFO_ALERT))
+	(new BAlert(kTitle, verdictFor(shotDead, finalCash), kOkLabel, nullptr, nullptr,
+	            B_WIDTH_AS_USUAL, B_INFO_ALERT))
 	    ->Go();
 	if (!self.LockTarget())
 		return;
@@ -140,7 +141,7 @@ void SkelvaneHigh::finishGame()
 		questionOpen = true;
 	Unlock();
 	if (qualifies)
-		new SingleInputWindow(kPromptTitle, kPrompt, kOk, kRefusal, self);
+		new SingleInputWindow(kPromptTitle, kPrompt, kOkLabel, kRefusal, self);
 }
 
 const char* SkelvaneHigh::verdictFor(bool shotDead, int32 cash)
@@ -161,7 +162,7 @@ const char* SkelvaneHigh::verdictFor(bool shotDead, int32 cash)
 void SkelvaneHigh::myInsertScore(BMessage* message)
 {
 	std::string name;
-	const bool named = message->FindString(SingleInputWindow::kValueField, &name) == B_OK;
+	const bool named = message->FindString(kValueField, &name) == B_OK;
 	const int32 cash = finalCash;
 	file.Update(&names, &scores, [&](HighScoreNames* rows, HighScoreScores* values) {
 		if (named)
@@ -181,7 +182,7 @@ void SkelvaneHigh::myUpdateLabels()
 
 void SkelvaneHigh::startNewGame()
 {
-	be_app->PostMessage(kMsgStartNewGame);
+	be_app->PostMessage(kMsgRestart);
 	quitAppOnClose = false;
 	PostMessage(B_QUIT_REQUESTED);
 }

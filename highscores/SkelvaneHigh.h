@@ -18,9 +18,6 @@ class Player;
 // restarts the game, which disposes of the Player while messages may still be queued here.
 class SkelvaneHigh : public BWindow {
 public:
-	// The restart, posted to the application by "Start New Game" and by this window's button.
-	static constexpr uint32 kMsgStartNewGame = 10008;
-
 	// View mode. Shows itself.
 	SkelvaneHigh();
 	// Game-over mode, on the thread of the arrival: returns once the verdict is answered and the

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GameMessages.h"
 #include "GameSession.h"
 #include "HighScoreFile.h"
 #include "Message.h"
@@ -535,13 +536,13 @@ TEST_F(SkelvaneHighTest, RestartWithMessagesStillQueued)
 	ASSERT_TRUE(fArrival->Window(&fWindow, Robot().Timeout()));
 	ASSERT_TRUE(Robot().WaitForWindow(kPromptTitle));
 
-	BMessage restart(SkelvaneHigh::kMsgStartNewGame);
+	BMessage restart(kMsgRestart);
 	ASSERT_EQ(fWindow.SendMessage(&restart, static_cast<BHandler*>(nullptr)), B_OK);
 	for (int i = 0; i < 20; i++) {
-		BMessage answer(SingleInputWindow::kMsgAnswer);
-		answer.AddString(SingleInputWindow::kValueField, "queued " + std::to_string(i));
+		BMessage answer(kMsgAnswer);
+		answer.AddString(kValueField, "queued " + std::to_string(i));
 		fWindow.SendMessage(&answer, static_cast<BHandler*>(nullptr));
-		fWindow.SendMessage(SingleInputWindow::kMsgCancelled);
+		fWindow.SendMessage(kMsgCancelled);
 	}
 	ASSERT_TRUE(Robot().WaitForWindowGone(kTitle));
 	ASSERT_TRUE(Robot().WaitForWindow("Jet"));
