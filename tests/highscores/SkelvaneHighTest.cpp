@@ -17,6 +17,7 @@
 #include "GameMessages.h"
 #include "GameSession.h"
 #include "HighScoreFile.h"
+#include "Looper.h"
 #include "Message.h"
 #include "Messenger.h"
 #include "Player.h"
@@ -536,6 +537,11 @@ TEST_F(SkelvaneHighTest, RestartWithMessagesStillQueued)
 	ASSERT_TRUE(fArrival->Window(&fWindow, Robot().Timeout()));
 	ASSERT_TRUE(Robot().WaitForWindow(kPromptTitle));
 
+	// The window is held locked while the restart and the answers go in, so that all of them
+	// are queued before it handles the first.
+	ASSERT_TRUE(fWindow.LockTarget());
+	BLooper* looper = nullptr;
+	fWindow.Target(&looper);
 	BMessage restart(kMsgRestart);
 	ASSERT_EQ(fWindow.SendMessage(&restart, static_cast<BHandler*>(nullptr)), B_OK);
 	for (int i = 0; i < 20; i++) {
@@ -544,6 +550,7 @@ TEST_F(SkelvaneHighTest, RestartWithMessagesStillQueued)
 		fWindow.SendMessage(&answer, static_cast<BHandler*>(nullptr));
 		fWindow.SendMessage(kMsgCancelled);
 	}
+	looper->Unlock();
 	ASSERT_TRUE(Robot().WaitForWindowGone(kTitle));
 	ASSERT_TRUE(Robot().WaitForWindow("Jet"));
 	ASSERT_TRUE(Robot().WaitIdle());
