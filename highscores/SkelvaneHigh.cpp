@@ -97,9 +97,7 @@ void SkelvaneHigh::myInitialize()
 
 void SkelvaneHigh::addViews()
 {
-	auto* mainView = new BView(Bounds(), "MainView", 0, 0);
-	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
-	AddChild(mainView);
+	BView* mainView = AddBackground(this, "MainView");
 	if (player != nullptr) {
 		const std::string cash = "Final Cash: $" + std::to_string(finalCash);
 		mainView->AddChild(
