@@ -47,8 +47,6 @@ int32 BAlert::Go()
 	// A thread waiting for the player is not busy; it is again from the press on, so that
 	// nobody watching sees a quiet moment between the press and the asker going on.
 	answer->counted = !display::IsDisplayThread() && kit::IsDispatching();
-	if (answer->counted)
-		kit::Activity::End();
 	display::AlertSpec desc{fTitle,        fText,        fLabels,
 	                        int32(fWidth), int32(fType), kit::CurrentLooperId()};
 	display::ShowAlert(desc, [answer](int32 index) {
@@ -61,6 +59,9 @@ int32 BAlert::Go()
 		answer->index = index;
 		display::Notify(answer->condition);
 	});
+	// Quiet only once the alert is up: a watcher that sees this thread idle must find it.
+	if (answer->counted)
+		kit::Activity::End();
 	std::unique_lock lock(answer->mutex);
 	display::WaitUntil(lock, answer->condition, [&] { return answer->done; });
 	const int32 index = answer->index;
