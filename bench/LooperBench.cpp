@@ -1,32 +1,39 @@
-// Messages per second between loopers, against a bare mutex-and-condition-variable queue.
-#include <benchmark/benchmark.h>
-
-#include <atomic>
+// Messages per second from one thread to another: the kit's loopers against a queue of the same
+// messages and against the bare floor, a queue of 8-byte structs. The two threads of every arm
+// are pinned to the same two CPUs.
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
-#include "Activity.h"
+#include "Comparison.h"
+#include "Cpus.h"
 #include "Looper.h"
-#include "LooperPort.h"
 #include "Message.h"
 #include "Messenger.h"
-#include "RecursiveLock.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr uint32 kMsgItem = FourCC('i', 't', 'e', 'm');
 constexpr uint32 kMsgSendBatch = FourCC('s', 'e', 'n', 'd');
 constexpr const char* kValueField = "value";
 constexpr const char* kCountField = "count";
-// A batch that takes longer than this is lost, not slow.
+// A run that takes longer than this is lost, not slow.
 constexpr auto kDeadline = std::chrono::seconds(60);
+// Every run carries at least this many messages, in batches of the arm's size.
+constexpr int64 kMessagesPerRun = 200000;
+
+int gSenderCpu = 0;
+int gReceiverCpu = 0;
 
 // The receiving side says once per batch that the batch's last item has been handled, so the
-// end-to-end wait costs every variant the same and nothing per item but a count.
+// end-to-end wait costs every arm the same and nothing per item but a count.
 class Tally {
 public:
 	// Before a batch is posted: the receiver's running count at which the batch is done.
@@ -65,6 +72,35 @@ private:
 	int64 fCount = 0;
 };
 
+// A run: batches of `batch` items until kMessagesPerRun, each posted by postBatch and waited
+// for; the wall time of the whole, or -1 if a batch was lost.
+template <typename PostBatch>
+double TimeBatches(Tally& tally, int64* total, int64 batch, PostBatch&& postBatch)
+{
+	const Clock::time_point start = Clock::now();
+	for (int64 sent = 0; sent < kMessagesPerRun; sent += batch) {
+		*total += batch;
+		tally.Expect(*total);
+		postBatch();
+		if (!tally.Wait())
+			return -1;
+	}
+	return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int64 Batches(int64 batch)
+{
+	return (kMessagesPerRun + batch - 1) / batch;
+}
+
+BMessage Item(bool withField, int64 i)
+{
+	BMessage item(kMsgItem);
+	if (withField)
+		item.AddInt32(kValueField, int32(i));
+	return item;
+}
+
 class CountingLooper : public BLooper {
 public:
 	CountingLooper(Tally* tally, bool readField)
@@ -81,9 +117,13 @@ public:
 		int32 value = 0;
 		if (fReadField && message->FindInt32(kValueField, &value) == B_OK)
 			fSum += value;
-		benchmark::DoNotOptimize(fSum);
 		fTally->Arrive();
 	}
+
+	int64 Sum() const { return fSum; }
+
+protected:
+	void LoopStarted() override { bench::PinThisThread(gReceiverCpu); }
 
 private:
 	Tally* fTally;
@@ -108,12 +148,13 @@ public:
 			return;
 		}
 		for (int64 i = 0; i < count; i++) {
-			BMessage item(kMsgItem);
-			if (fWithField)
-				item.AddInt32(kValueField, int32(i));
+			BMessage item = Item(fWithField, i);
 			fTarget.SendMessage(&item, static_cast<BHandler*>(nullptr));
 		}
 	}
+
+protected:
+	void LoopStarted() override { bench::PinThisThread(gSenderCpu); }
 
 private:
 	BMessenger fTarget;
@@ -127,87 +168,81 @@ void Stop(BLooper* looper)
 		looper->Quit();
 }
 
-void ReportBatch(benchmark::State& state, int64 batch, int64 sleeps = -1)
-{
-	const int64 items = int64(state.iterations()) * batch;
-	state.SetItemsProcessed(items);
-	if (sleeps >= 0 && items > 0)
-		state.counters["sleeps_per_item"] = double(sleeps) / double(items);
-}
-
-// The kit: a looper posts each batch through a messenger to a second looper that counts.
-void BM_KitLooperToLooper(benchmark::State& state)
-{
-	const int64 batch = state.range(0);
-	const bool withField = state.range(1) != 0;
-	Tally tally;
-	auto* counter = new CountingLooper(&tally, withField);
-	counter->Run();
-	auto* sender = new SendingLooper(BMessenger(counter), withField);
-	sender->Run();
-	const BMessenger toSender(sender);
-	int64 total = 0;
-	for (auto _ : state) {
-		total += batch;
-		tally.Expect(total);
-		BMessage start(kMsgSendBatch);
-		start.AddInt64(kCountField, batch);
-		toSender.SendMessage(&start, static_cast<BHandler*>(nullptr));
-		if (!tally.Wait()) {
-			state.SkipWithError("the batch was not handled before the deadline");
-			break;
-		}
+// The kit: the benchmark's own thread posts through a messenger to a looper that counts.
+class KitThreadToLooper {
+public:
+	KitThreadToLooper(int64 batch, bool withField)
+	    : fBatch(batch), fWithField(withField), fCounter(new CountingLooper(&fTally, withField))
+	{
+		fCounter->Run();
+		fTarget = BMessenger(fCounter);
 	}
-	ReportBatch(state, batch);
-	Stop(sender);
-	Stop(counter);
-}
 
-// The kit: a plain thread (the benchmark's) posts through a messenger to a looper that counts;
-// the same shape as the bare queue below.
-void BM_KitThreadToLooper(benchmark::State& state)
-{
-	const int64 batch = state.range(0);
-	const bool withField = state.range(1) != 0;
-	Tally tally;
-	auto* counter = new CountingLooper(&tally, withField);
-	counter->Run();
-	const BMessenger toCounter(counter);
-	int64 total = 0;
-	for (auto _ : state) {
-		total += batch;
-		tally.Expect(total);
-		for (int64 i = 0; i < batch; i++) {
-			BMessage item(kMsgItem);
-			if (withField)
-				item.AddInt32(kValueField, int32(i));
-			toCounter.SendMessage(&item, static_cast<BHandler*>(nullptr));
-		}
-		if (!tally.Wait()) {
-			state.SkipWithError("the batch was not handled before the deadline");
-			break;
-		}
+	~KitThreadToLooper() { Stop(fCounter); }
+
+	double Run()
+	{
+		return TimeBatches(fTally, &fTotal, fBatch, [this] {
+			for (int64 i = 0; i < fBatch; i++) {
+				BMessage item = Item(fWithField, i);
+				fTarget.SendMessage(&item, static_cast<BHandler*>(nullptr));
+			}
+		});
 	}
-	ReportBatch(state, batch);
-	Stop(counter);
-}
 
-// The yardstick: a locked deque, woken by a condition variable, as plain as it gets.
+private:
+	Tally fTally;
+	int64 fTotal = 0;
+	int64 fBatch;
+	bool fWithField;
+	CountingLooper* fCounter;
+	BMessenger fTarget;
+};
+
+// The kit: one looper, inside one MessageReceived, posts the batch to a second one that counts.
+class KitLooperToLooper {
+public:
+	KitLooperToLooper(int64 batch, bool withField)
+	    : fBatch(batch), fCounter(new CountingLooper(&fTally, withField))
+	{
+		fCounter->Run();
+		fSender = new SendingLooper(BMessenger(fCounter), withField);
+		fSender->Run();
+		fToSender = BMessenger(fSender);
+	}
+
+	~KitLooperToLooper()
+	{
+		Stop(fSender);
+		Stop(fCounter);
+	}
+
+	double Run()
+	{
+		return TimeBatches(fTally, &fTotal, fBatch, [this] {
+			BMessage start(kMsgSendBatch);
+			start.AddInt64(kCountField, fBatch);
+			fToSender.SendMessage(&start, static_cast<BHandler*>(nullptr));
+		});
+	}
+
+private:
+	Tally fTally;
+	int64 fTotal = 0;
+	int64 fBatch;
+	CountingLooper* fCounter;
+	SendingLooper* fSender;
+	BMessenger fToSender;
+};
+
+// A locked deque, woken by a condition variable, as plain as it gets.
 template <typename T>
 class BareQueue {
 public:
 	void Push(T item)
 	{
-		Push(std::move(item), [] {});
-	}
-
-	// underLock runs inside the queue's lock, as the kit's activity count does.
-	template <typename F>
-	void Push(T item, F&& underLock)
-	{
 		{
 			std::lock_guard lock(fMutex);
-			underLock();
 			fQueue.push_back(std::move(item));
 		}
 		fCondition.notify_one();
@@ -216,179 +251,146 @@ public:
 	T Pop()
 	{
 		std::unique_lock lock(fMutex);
-		if (fQueue.empty())
-			fSleeps++;
 		fCondition.wait(lock, [this] { return !fQueue.empty(); });
 		T next = std::move(fQueue.front());
 		fQueue.pop_front();
 		return next;
 	}
 
-	// How often the consumer found nothing to do and slept; each sleep costs the producer a
-	// wake-up call into the kernel.
-	int64 Sleeps()
-	{
-		std::lock_guard lock(fMutex);
-		return fSleeps;
-	}
-
 private:
 	std::mutex fMutex;
 	std::condition_variable fCondition;
 	std::deque<T> fQueue;
-	int64 fSleeps = 0;
 };
 
-struct Item {
+struct Item8 {
 	uint32 what;
 	int32 value;
 };
 
-// One producer (the benchmark's thread), one consumer, small heap items; a null item stops it.
-void BM_BareQueue(benchmark::State& state)
-{
-	const int64 batch = state.range(0);
-	Tally tally;
-	BareQueue<std::unique_ptr<Item>> queue;
-	std::thread consumer([&] {
-		int64 sum = 0;
-		while (std::unique_ptr<Item> item = queue.Pop()) {
-			sum += item->value;
-			benchmark::DoNotOptimize(sum);
-			tally.Arrive();
-		}
-	});
-	int64 total = 0;
-	for (auto _ : state) {
-		total += batch;
-		tally.Expect(total);
-		for (int64 i = 0; i < batch; i++)
-			queue.Push(std::make_unique<Item>(Item{kMsgItem, int32(i)}));
-		if (!tally.Wait()) {
-			state.SkipWithError("the batch was not handled before the deadline");
-			break;
-		}
-	}
-	queue.Push(nullptr);
-	consumer.join();
-	ReportBatch(state, batch, queue.Sleeps());
-}
-
-// Steps from the bare queue towards the kit, to see which part of the kit costs what, all on
-// the same queue carrying heap copies of a BMessage (as every post makes one):
-//   step 0: nothing more;
-//   step 1: the looper's per-message bookkeeping: the process-wide activity count up before the
-//           post and down after the handling, the recursive looper lock around the handling;
-//   step 2: as the kit places it: the count goes up inside the queue's lock, and every post
-//           first looks its target up in the looper registry.
-void BM_BareQueueOfMessages(benchmark::State& state)
-{
-	const int64 batch = state.range(0);
-	const bool withField = state.range(1) != 0;
-	const int64 step = state.range(2);
-	Tally tally;
-	BareQueue<std::unique_ptr<BMessage>> queue;
-	kit::RecursiveLock looperLock;
-	// Never run: only there to be found in the registry.
-	auto* registered = new BLooper("registered");
-	const int32 registeredId = registered->Id();
-	std::thread consumer([&] {
-		int64 sum = 0;
-		while (std::unique_ptr<BMessage> message = queue.Pop()) {
-			if (step >= 1)
-				looperLock.Lock();
-			int32 value = 0;
-			if (withField && message->FindInt32(kValueField, &value) == B_OK)
-				sum += value;
-			benchmark::DoNotOptimize(sum);
-			tally.Arrive();
-			message.reset();
-			if (step >= 1) {
-				looperLock.Unlock();
-				kit::Activity::End();
+// The bare floor: heap-allocated 8-byte structs, one producer, one consumer; null stops it.
+class BareFloor {
+public:
+	explicit BareFloor(int64 batch) : fBatch(batch)
+	{
+		fConsumer = std::thread([this] {
+			bench::PinThisThread(gReceiverCpu);
+			while (std::unique_ptr<Item8> item = fQueue.Pop()) {
+				fSum += item->value;
+				fTally.Arrive();
 			}
-		}
-	});
-	int64 total = 0;
-	for (auto _ : state) {
-		total += batch;
-		tally.Expect(total);
-		for (int64 i = 0; i < batch; i++) {
-			BMessage item(kMsgItem);
-			if (withField)
-				item.AddInt32(kValueField, int32(i));
-			if (step == 1) {
-				kit::Activity::Begin();
-				queue.Push(std::make_unique<BMessage>(item));
-			} else if (step >= 2) {
-				const std::shared_ptr<kit::LooperPort> port =
-				    kit::LooperRegistry::Find(registeredId);
-				benchmark::DoNotOptimize(port.get());
-				queue.Push(std::make_unique<BMessage>(item), [] { kit::Activity::Begin(); });
-			} else {
-				queue.Push(std::make_unique<BMessage>(item));
+		});
+	}
+
+	~BareFloor()
+	{
+		fQueue.Push(nullptr);
+		fConsumer.join();
+	}
+
+	double Run()
+	{
+		return TimeBatches(fTally, &fTotal, fBatch, [this] {
+			for (int64 i = 0; i < fBatch; i++)
+				fQueue.Push(std::make_unique<Item8>(Item8{kMsgItem, int32(i)}));
+		});
+	}
+
+private:
+	Tally fTally;
+	int64 fTotal = 0;
+	int64 fBatch;
+	int64 fSum = 0;
+	BareQueue<std::unique_ptr<Item8>> fQueue;
+	std::thread fConsumer;
+};
+
+// The same plain queue carrying what the kit carries: a copy of each posted message, read
+// and dropped by the consumer. A message with the stop code ends it.
+class MessageQueue {
+public:
+	MessageQueue(int64 batch, bool withField) : fBatch(batch), fWithField(withField)
+	{
+		fConsumer = std::thread([this] {
+			bench::PinThisThread(gReceiverCpu);
+			while (true) {
+				BMessage message = fQueue.Pop();
+				if (message.what != kMsgItem)
+					break;
+				int32 value = 0;
+				if (fWithField && message.FindInt32(kValueField, &value) == B_OK)
+					fSum += value;
+				fTally.Arrive();
 			}
-		}
-		if (!tally.Wait()) {
-			state.SkipWithError("the batch was not handled before the deadline");
-			break;
-		}
+		});
 	}
-	queue.Push(nullptr);
-	consumer.join();
-	registered->Quit();
-	ReportBatch(state, batch, queue.Sleeps());
-}
 
-// The heap copy every post makes, on one thread.
-void BM_MessageCopy(benchmark::State& state)
-{
-	const bool withField = state.range(0) != 0;
-	BMessage item(kMsgItem);
-	if (withField)
-		item.AddInt32(kValueField, 7);
-	for (auto _ : state) {
-		auto copy = std::make_unique<BMessage>(item);
-		benchmark::DoNotOptimize(copy.get());
+	~MessageQueue()
+	{
+		fQueue.Push(BMessage(kMsgSendBatch));
+		fConsumer.join();
 	}
-	state.SetItemsProcessed(int64(state.iterations()));
-}
 
-void BM_ActivityBeginEnd(benchmark::State& state)
-{
-	for (auto _ : state) {
-		kit::Activity::Begin();
-		kit::Activity::End();
+	double Run()
+	{
+		return TimeBatches(fTally, &fTotal, fBatch, [this] {
+			for (int64 i = 0; i < fBatch; i++) {
+				BMessage item = Item(fWithField, i);
+				fQueue.Push(BMessage(item));
+			}
+		});
 	}
-	state.SetItemsProcessed(int64(state.iterations()));
-}
 
-// Batches of 1k, 10k and 100k messages, each with no field and with one int32 field.
-void KitArgs(benchmark::internal::Benchmark* b)
+private:
+	Tally fTally;
+	int64 fTotal = 0;
+	int64 fBatch;
+	bool fWithField;
+	int64 fSum = 0;
+	BareQueue<BMessage> fQueue;
+	std::thread fConsumer;
+};
+
+template <typename Arm>
+void AddArm(bench::Comparison& comparison, std::vector<std::shared_ptr<void>>& keep,
+            std::string name, int64 batch, std::vector<std::string> baselines,
+            std::shared_ptr<Arm> arm)
 {
-	b->ArgNames({"n", "field"});
-	b->ArgsProduct({{1000, 10000, 100000}, {0, 1}});
-	b->UseRealTime();
-	b->Unit(benchmark::kMillisecond);
+	keep.push_back(arm);
+	comparison.Add(std::move(name), double(Batches(batch) * batch), [arm] { return arm->Run(); },
+	               std::move(baselines));
 }
 
 } // namespace
 
-BENCHMARK(BM_BareQueue)
-    ->ArgName("n")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KitThreadToLooper)->Apply(KitArgs);
-BENCHMARK(BM_KitLooperToLooper)->Apply(KitArgs);
-BENCHMARK(BM_BareQueueOfMessages)
-    ->ArgNames({"n", "field", "step"})
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}, {0, 1, 2}})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MessageCopy)->ArgName("field")->Arg(0)->Arg(1);
-BENCHMARK(BM_ActivityBeginEnd);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+	bench::ComparisonOptions options;
+	if (!bench::ParseOptions(argc, argv, &options))
+		return 2;
+	bench::BenchCpus(&gSenderCpu, &gReceiverCpu);
+	bench::PinThisThread(gSenderCpu);
+	printf("sender on CPU %d, receiver on CPU %d; %lld messages a run\n", gSenderCpu, gReceiverCpu,
+	       static_cast<long long>(kMessagesPerRun));
+	bool ok = true;
+	for (int64 batch : {1000, 10000, 100000}) {
+		const std::string n = " n=" + std::to_string(batch);
+		bench::Comparison comparison("Looper throughput," + n + " a batch", "message",
+		                             bench::RatioKind::kThroughput);
+		std::vector<std::shared_ptr<void>> keep;
+		const std::string floor = "bare floor" + n;
+		AddArm(comparison, keep, floor, batch, {}, std::make_shared<BareFloor>(batch));
+		for (int field = 0; field <= 1; field++) {
+			const std::string what = field == 0 ? ", no field" + n : ", one int32" + n;
+			const std::string queue = "queue of messages" + what;
+			AddArm(comparison, keep, queue, batch, {floor},
+			       std::make_shared<MessageQueue>(batch, field == 1));
+			AddArm(comparison, keep, "kit thread to looper" + what, batch, {floor, queue},
+			       std::make_shared<KitThreadToLooper>(batch, field == 1));
+			AddArm(comparison, keep, "kit looper to looper" + what, batch, {floor, queue},
+			       std::make_shared<KitLooperToLooper>(batch, field == 1));
+		}
+		ok = comparison.RunAndPrint(options) && ok;
+	}
+	return ok ? 0 : 1;
+}
