@@ -5,67 +5,51 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "Messenger.h"
 #include "ReplyChannel.h"
 
-struct BMessage::Value {
-	std::variant<bool, int8, int16, int32, int64, float, double, std::string,
-	             std::unique_ptr<BMessage>, const void*>
-	    data;
+namespace kit {
 
-	Value() = default;
-	Value(const Value& other) { *this = other; }
-	Value(Value&&) noexcept = default;
-	Value& operator=(Value&&) noexcept = default;
-	Value& operator=(const Value& other)
-	{
-		if (auto* nested = std::get_if<std::unique_ptr<BMessage>>(&other.data))
-			data = std::make_unique<BMessage>(**nested);
-		else
-			data = CopyPlain(other);
-		return *this;
-	}
+namespace {
 
-private:
-	static decltype(data) CopyPlain(const Value& other)
-	{
-		return std::visit(
-		    [](const auto& v) -> decltype(data) {
-			    using T = std::decay_t<decltype(v)>;
-			    if constexpr (std::is_same_v<T, std::unique_ptr<BMessage>>)
-				    return {};
-			    else
-				    return v;
-		    },
-		    other.data);
-	}
-};
+decltype(MessageValue::data) CopyPlain(const MessageValue& other)
+{
+	return std::visit(
+	    [](const auto& v) -> decltype(MessageValue::data) {
+		    using T = std::decay_t<decltype(v)>;
+		    if constexpr (std::is_same_v<T, std::unique_ptr<BMessage>>)
+			    return {};
+		    else
+			    return v;
+	    },
+	    other.data);
+}
 
-struct BMessage::Field {
-	// A field's values. Most fields hold one, which lives in the field itself: no allocation.
-	class Values {
-	public:
-		size_t size() const { return fCount; }
-		const Value& operator[](size_t i) const { return i == 0 ? fFirst : fMore[i - 1]; }
-		Value& emplace_back()
-		{
-			if (fCount++ == 0)
-				return fFirst;
-			return fMore.emplace_back();
-		}
+} // namespace
 
-	private:
-		size_t fCount = 0;
-		Value fFirst;
-		std::vector<Value> fMore;
-	};
+MessageValue::MessageValue() = default;
+MessageValue::MessageValue(MessageValue&&) noexcept = default;
+MessageValue& MessageValue::operator=(MessageValue&&) noexcept = default;
+MessageValue::~MessageValue() = default;
 
-	std::string name;
-	type_code type;
-	Values values;
-};
+MessageValue::MessageValue(const MessageValue& other)
+{
+	*this = other;
+}
+
+MessageValue& MessageValue::operator=(const MessageValue& other)
+{
+	if (auto* nested = std::get_if<std::unique_ptr<BMessage>>(&other.data))
+		data = std::make_unique<BMessage>(**nested);
+	else
+		data = CopyPlain(other);
+	return *this;
+}
+
+} // namespace kit
 
 BMessage::BMessage() : what(0) {}
 
@@ -85,26 +69,56 @@ BMessage& BMessage::operator=(const BMessage& other)
 	return *this;
 }
 
-// A waiting sender hears B_NO_REPLY when its message dies unanswered.
+BMessage::BMessage(BMessage&& other) noexcept : what(other.what)
+{
+	TakeFrom(other);
+}
+
+BMessage& BMessage::operator=(BMessage&& other) noexcept
+{
+	if (this != &other) {
+		AbandonReply();
+		what = other.what;
+		TakeFrom(other);
+	}
+	return *this;
+}
+
 BMessage::~BMessage()
+{
+	AbandonReply();
+}
+
+// A waiting sender hears B_NO_REPLY when its message dies unanswered.
+void BMessage::AbandonReply()
 {
 	if (fReplyChannel != nullptr && !fReplied)
 		fReplyChannel->Abandon();
+}
+
+void BMessage::TakeFrom(BMessage& other) noexcept
+{
+	fFields = std::move(other.fFields);
+	fSlots = std::move(other.fSlots);
+	fIndexed = std::exchange(other.fIndexed, false);
+	fReplyChannel = std::move(other.fReplyChannel);
+	fReplyLooper = std::exchange(other.fReplyLooper, -1);
+	fReplyToken = std::exchange(other.fReplyToken, -1);
+	fSenderLooper = std::exchange(other.fSenderLooper, -1);
+	fDelivered = std::exchange(other.fDelivered, false);
+	fReplied = std::exchange(other.fReplied, false);
+	other.fSlots.clear();
 }
 
 // A copy is a new message: it carries the fields, not the reply bookkeeping. The fields are
 // copied aside first, since the source may be nested in this very message.
 void BMessage::CopyFrom(const BMessage& other)
 {
-	std::vector<std::unique_ptr<Field>> fields;
-	fields.reserve(other.fFields.size());
-	for (const auto& field : other.fFields)
-		fields.push_back(std::make_unique<Field>(*field));
+	kit::FieldList fields(other.fFields);
 	fFields = std::move(fields);
 	Reindex();
 	// Whoever waits for an answer to what this message was hears that none will come.
-	if (fReplyChannel != nullptr && !fReplied)
-		fReplyChannel->Abandon();
+	AbandonReply();
 	fReplyChannel.reset();
 	fReplyLooper = -1;
 	fReplyToken = -1;
@@ -142,12 +156,12 @@ uint32 SlotTag(uint64 hash)
 
 } // namespace
 
-// Most messages hold a few fields, and a scan of those costs less than keeping indices (each
-// an allocation or more per field); large ones get their indices from kIndexFrom fields on.
+// Most messages hold a few fields, and a scan of those costs less than keeping an index; large
+// ones get a name index from kIndexFrom fields on. Fields by type are always scanned: only
+// GetInfo by type and CountNames ask for them, and nothing that reads a large message does.
 void BMessage::Reindex()
 {
 	fSlots.clear();
-	fByType.clear();
 	fIndexed = fFields.size() >= kIndexFrom;
 	if (!fIndexed)
 		return;
@@ -159,7 +173,6 @@ void BMessage::Reindex()
 // The slot table stays at most half full, which keeps probes short.
 void BMessage::IndexField(size_t i)
 {
-	fByType[fFields[i]->type].push_back(i);
 	if (2 * (i + 1) <= fSlots.size()) {
 		PlaceInSlots(i);
 		return;
@@ -171,7 +184,7 @@ void BMessage::IndexField(size_t i)
 
 void BMessage::PlaceInSlots(size_t i)
 {
-	const uint64 hash = NameHash(fFields[i]->name);
+	const uint64 hash = NameHash(fFields[i].name);
 	size_t at = FirstSlot(hash, fSlots.size());
 	while (fSlots[at] != 0)
 		at = (at + 1) & (fSlots.size() - 1);
@@ -187,13 +200,13 @@ size_t BMessage::FieldIndex(const char* name) const
 		for (size_t at = FirstSlot(hash, fSlots.size()); fSlots[at] != 0;
 		     at = (at + 1) & (fSlots.size() - 1)) {
 			const size_t i = size_t(uint32(fSlots[at])) - 1;
-			if (uint32(fSlots[at] >> 32) == tag && fFields[i]->name == key)
+			if (uint32(fSlots[at] >> 32) == tag && fFields[i].name == key)
 				return i;
 		}
 		return kNoField;
 	}
 	for (size_t i = 0; i < fFields.size(); i++)
-		if (fFields[i]->name == name)
+		if (fFields[i].name == name)
 			return i;
 	return kNoField;
 }
@@ -201,16 +214,10 @@ size_t BMessage::FieldIndex(const char* name) const
 // The index-th field of the type, or null.
 const BMessage::Field* BMessage::FieldOfType(type_code type, int32 index) const
 {
-	if (fIndexed) {
-		auto ofType = fByType.find(type);
-		if (ofType == fByType.end() || size_t(index) >= ofType->second.size())
-			return nullptr;
-		return fFields[ofType->second[size_t(index)]].get();
-	}
 	int32 seen = -1;
-	for (const auto& field : fFields)
-		if (field->type == type && ++seen == index)
-			return field.get();
+	for (size_t i = 0; i < fFields.size(); i++)
+		if (fFields[i].type == type && ++seen == index)
+			return &fFields[i];
 	return nullptr;
 }
 
@@ -226,7 +233,7 @@ const BMessage::Field* BMessage::FindField(const char* name, type_code type) con
 	const size_t at = FieldIndex(name);
 	if (at == kNoField)
 		return nullptr;
-	const Field* field = fFields[at].get();
+	const Field* field = &fFields[at];
 	if (type != B_ANY_TYPE && field->type != type)
 		return nullptr;
 	return field;
@@ -260,14 +267,14 @@ BMessage::Value& BMessage::Append(const char* name, type_code type, status_t* st
 	}
 	size_t at = FieldIndex(name);
 	if (at == kNoField) {
-		fFields.push_back(std::make_unique<Field>(Field{name, type, {}}));
+		fFields.Append(name, type);
 		at = fFields.size() - 1;
 		if (fIndexed)
 			IndexField(at);
 		else if (fFields.size() >= kIndexFrom)
 			Reindex();
 	}
-	Field& field = *fFields[at];
+	Field& field = fFields[at];
 	if (field.type != type) {
 		*status = B_BAD_TYPE;
 		return discard;
@@ -285,7 +292,7 @@ status_t BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFoun
 	const Field* match = nullptr;
 	if (typeRequested == B_ANY_TYPE) {
 		if (size_t(index) < fFields.size())
-			match = fFields[size_t(index)].get();
+			match = &fFields[size_t(index)];
 		else
 			return B_BAD_INDEX;
 	} else {
@@ -318,13 +325,9 @@ int32 BMessage::CountNames(type_code type) const
 {
 	if (type == B_ANY_TYPE)
 		return int32(fFields.size());
-	if (fIndexed) {
-		auto ofType = fByType.find(type);
-		return ofType == fByType.end() ? 0 : int32(ofType->second.size());
-	}
 	int32 count = 0;
-	for (const auto& field : fFields)
-		count += field->type == type ? 1 : 0;
+	for (size_t i = 0; i < fFields.size(); i++)
+		count += fFields[i].type == type ? 1 : 0;
 	return count;
 }
 
@@ -335,7 +338,7 @@ bool BMessage::IsEmpty() const
 
 status_t BMessage::MakeEmpty()
 {
-	fFields.clear();
+	fFields.Clear();
 	Reindex();
 	return B_OK;
 }
@@ -344,7 +347,7 @@ status_t BMessage::RemoveName(const char* name)
 {
 	if (FindField(name, B_ANY_TYPE) == nullptr)
 		return B_NAME_NOT_FOUND;
-	fFields.erase(fFields.begin() + long(FieldIndex(name)));
+	fFields.Erase(FieldIndex(name));
 	Reindex();
 	return B_OK;
 }

@@ -3,9 +3,9 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "FieldList.h"
 #include "Messenger.h"
 #include "SupportDefs.h"
 
@@ -16,7 +16,8 @@ namespace kit {
 struct ReplyChannel;
 }
 
-// Fields keep their insertion order; GetInfo by index and lookup by name are both O(1).
+// Fields keep their insertion order; GetInfo by index over all types and lookup by name are
+// both O(1), GetInfo by index within one type a scan.
 // Every Find leaves its out-parameter alone unless it answers B_OK.
 class BMessage {
 public:
@@ -26,6 +27,10 @@ public:
 	explicit BMessage(uint32 command);
 	BMessage(const BMessage& other);
 	BMessage& operator=(const BMessage& other);
+	// A move is the same message in a new place, reply bookkeeping and all; the source is left
+	// empty, owing no reply.
+	BMessage(BMessage&& other) noexcept;
+	BMessage& operator=(BMessage&& other) noexcept;
 	virtual ~BMessage();
 
 	status_t GetInfo(type_code typeRequested, int32 index, char** nameFound, type_code* typeFound,
@@ -93,8 +98,8 @@ public:
 	void MarkDelivered();
 
 private:
-	struct Value;
-	struct Field;
+	using Value = kit::MessageValue;
+	using Field = kit::MessageField;
 
 	Field* FindField(const char* name, type_code type);
 	const Field* FindField(const char* name, type_code type) const;
@@ -103,6 +108,8 @@ private:
 	Value& Append(const char* name, type_code type, status_t* status);
 	status_t AppendString(const char* name, std::string text);
 	void CopyFrom(const BMessage& other);
+	void TakeFrom(BMessage& other) noexcept;
+	void AbandonReply();
 	void Reindex();
 	void IndexField(size_t i);
 	void PlaceInSlots(size_t i);
@@ -112,12 +119,11 @@ private:
 	static constexpr size_t kIndexFrom = 8;
 	static constexpr size_t kNoField = size_t(-1);
 
-	std::vector<std::unique_ptr<Field>> fFields;
+	kit::FieldList fFields;
 	// The name index, open addressing: each used slot holds a field's index + 1 in its low
 	// half and the top of its name's hash in the high half, so a probe rarely reads a name
 	// that does not match. Zero is a free slot.
 	std::vector<uint64> fSlots;
-	std::unordered_map<type_code, std::vector<size_t>> fByType;
 	bool fIndexed = false;
 	std::shared_ptr<kit::ReplyChannel> fReplyChannel;
 	int32 fReplyLooper = -1;

@@ -268,7 +268,7 @@ TEST(MessageTest, LookupsAgreeAsAMessageGrowsPastItsIndexThreshold)
 namespace {
 
 // A message against a plain list of what it should hold, through random adds (with clashing
-// names and types), removals, copies, assignments and emptying, so that it crosses its index
+// names and types), removals, copies, assignments, moves and emptying, so that it crosses its index
 // threshold both ways and its name table grows and is rebuilt.
 struct ModelField {
 	std::string name;
@@ -357,6 +357,13 @@ TEST(MessageTest, StaysTrueToAPlainListThroughRandomChanges)
 			} else if (action < 94) {
 				message.MakeEmpty();
 				model.clear();
+			} else if (action < 97) {
+				BMessage moved(std::move(message));
+				ASSERT_TRUE(message.IsEmpty());
+				BMessage other(9);
+				other.AddInt32("gone", 1);
+				other = std::move(moved);
+				message = std::move(other);
 			}
 			ASSERT_NO_FATAL_FAILURE(ExpectMatches(message, model))
 			    << "round " << round << ", step " << step;
