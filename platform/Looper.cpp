@@ -44,7 +44,7 @@ void BLooper::QuitLooper(int32 id)
 		return;
 	if (port->IsStarted()) {
 		// Its thread may be waiting in an alert, holding its own lock: the alert answers -1.
-		if (port->Push(std::make_unique<BMessage>(kMsgQuitNow), -1)) {
+		if (port->Push(BMessage(kMsgQuitNow), -1)) {
 			display::CloseAlertsOf(id);
 			port->WaitFinished();
 		}
@@ -72,6 +72,9 @@ BLooper::~BLooper()
 	kit::LooperRegistry::Remove(fPort->id);
 	fPort->Close();
 	fPort->lock.Close();
+	// A looper that ran settles its port once its thread is done with it.
+	if (!fPort->IsStarted())
+		fPort->Settle();
 }
 
 thread_id BLooper::Run()
@@ -98,7 +101,7 @@ void BLooper::ThreadMain(std::shared_ptr<kit::LooperPort> port)
 }
 
 // Take the next message, lock, dispatch, unlock, repeat; the last message tears down. The
-// caller has counted the start as work (Activity::Begin).
+// caller has counted the start as work (Activity::Begin); the port counts the messages.
 void BLooper::Loop()
 {
 	std::shared_ptr<kit::LooperPort> port = fPort;
@@ -110,32 +113,32 @@ void BLooper::Loop()
 	if (fQuitting) {
 		TearDown();
 		tCurrentLooper = -1;
+		port->Settle();
 		kit::Activity::End();
 		return;
 	}
 	port->lock.Unlock();
 	kit::Activity::End();
 	while (true) {
-		kit::Envelope envelope = port->Pop();
-		port->lock.Lock();
-		BHandler* handler = FindHandler(envelope.handlerToken);
-		if (handler != nullptr) {
-			envelope.message->MarkDelivered();
-			fCurrentMessage = envelope.message.get();
-			tDispatchDepth++;
-			DispatchMessage(envelope.message.get(), handler);
-			tDispatchDepth--;
-			fCurrentMessage = nullptr;
+		{
+			kit::Envelope envelope = port->Pop();
+			port->lock.Lock();
+			if (BHandler* handler = FindHandler(envelope.handlerToken)) {
+				envelope.message.MarkDelivered();
+				fCurrentMessage = &envelope.message;
+				tDispatchDepth++;
+				DispatchMessage(&envelope.message, handler);
+				tDispatchDepth--;
+				fCurrentMessage = nullptr;
+			}
 		}
-		envelope.message.reset();
 		if (fQuitting) {
 			TearDown();
 			tCurrentLooper = -1;
-			kit::Activity::End();
+			port->Settle();
 			return;
 		}
 		port->lock.Unlock();
-		kit::Activity::End();
 	}
 }
 
@@ -175,7 +178,7 @@ void BLooper::QuitFromOtherThread()
 	port->lock.UnlockAll();
 	// A looper that takes no more messages is already on its way out, perhaps waiting for
 	// the caller: waiting for it in turn could never end.
-	if (port->Push(std::make_unique<BMessage>(kMsgQuitNow), -1))
+	if (port->Push(BMessage(kMsgQuitNow), -1))
 		port->WaitFinished();
 }
 
@@ -221,22 +224,26 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
 		return B_BAD_VALUE;
 	if (handler != nullptr && handler->Looper() != this)
 		return B_MISMATCHED_VALUES;
-	auto copy = std::make_unique<BMessage>(*message);
-	copy->SetSender(tCurrentLooper);
+	BMessage copy(*message);
+	copy.SetSender(tCurrentLooper);
 	if (replyTo != nullptr && replyTo->Looper() != nullptr)
-		copy->SetReplyAddress(replyTo->Looper()->Id(),
-		                      replyTo == replyTo->Looper() ? -1 : replyTo->Token());
+		copy.SetReplyAddress(replyTo->Looper()->Id(),
+		                     replyTo == replyTo->Looper() ? -1 : replyTo->Token());
 	const int32 token = handler == nullptr || handler == this ? -1 : handler->Token();
-	return fPort->Push(std::move(copy), token) ? B_OK : B_BAD_PORT_ID;
+	// Held here: the looper may take the message and end before Push returns.
+	const std::shared_ptr<kit::LooperPort> port = fPort;
+	return port->Push(std::move(copy), token) ? B_OK : B_BAD_PORT_ID;
 }
 
 status_t BLooper::PostToken(BMessage* message, int32 handlerToken)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
-	auto copy = std::make_unique<BMessage>(*message);
-	copy->SetSender(tCurrentLooper);
-	return fPort->Push(std::move(copy), handlerToken) ? B_OK : B_BAD_PORT_ID;
+	BMessage copy(*message);
+	copy.SetSender(tCurrentLooper);
+	// Held here: the looper may take the message and end before Push returns.
+	const std::shared_ptr<kit::LooperPort> port = fPort;
+	return port->Push(std::move(copy), handlerToken) ? B_OK : B_BAD_PORT_ID;
 }
 
 // Only the registry is asked before waiting, so a looper that is gone answers false.

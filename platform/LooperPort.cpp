@@ -1,48 +1,127 @@
 // Queues, thread life and the registry of live loopers.
 #include "LooperPort.h"
 
+#include <chrono>
 #include <unordered_map>
+#include <utility>
 
 #include "Activity.h"
 #include "Display.h"
 
 namespace kit {
 
+namespace {
+
+// Tells the processor this is a wait loop, so that it yields to a sibling thread and leaves
+// the loop without a penalty when the value changes.
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+	__builtin_ia32_pause();
+#elif defined(__aarch64__)
+	asm volatile("yield");
+#endif
+}
+
+// The queue's lock is held for a few dozen nanoseconds at a time: waiting that long in a loop
+// costs less than sleeping in the kernel and being woken.
+void LockBriefly(std::mutex& mutex)
+{
+	constexpr int kTries = 200;
+	for (int i = 0; i < kTries; i++) {
+		if (mutex.try_lock())
+			return;
+		CpuRelax();
+	}
+	mutex.lock();
+}
+
+} // namespace
+
+bool LooperPort::Push(BMessage&& message, int32 handlerToken)
+{
+	bool wake = false;
+	{
+		LockBriefly(fMutex);
+		std::lock_guard lock(fMutex, std::adopt_lock);
+		if (!fAccepting)
+			return false;
+		if (!fBusy) {
+			fBusy = true;
+			Activity::Begin();
+		}
+		fQueue.push_back(std::move(message), handlerToken);
+		fQueued.store(fQueue.size(), std::memory_order_relaxed);
+		wake = fWaiting;
+	}
+	// Woken outside the lock, so the looper does not wake only to wait for it. Every poster
+	// holds the port, so it outlives this even if the looper takes the message and ends.
+	if (wake)
+		display::Notify(fArrived);
+	return true;
+}
+
 bool LooperPort::Push(std::unique_ptr<BMessage> message, int32 handlerToken)
 {
-	// Notified under the lock: once the looper takes the message it may end and take this
-	// port with it, and the poster must be done with it by then.
-	std::lock_guard lock(fMutex);
-	if (!fAccepting)
-		return false;
-	Activity::Begin();
-	fQueue.push_back(Envelope{std::move(message), handlerToken});
-	display::Notify(fCondition);
-	return true;
+	return Push(std::move(*message), handlerToken);
 }
 
 Envelope LooperPort::Pop()
 {
-	std::unique_lock lock(fMutex);
-	display::WaitUntil(lock, fCondition, [this] { return !fQueue.empty(); });
-	Envelope next = std::move(fQueue.front());
-	fQueue.pop_front();
+	LockBriefly(fMutex);
+	std::unique_lock lock(fMutex, std::adopt_lock);
+	if (fQueue.empty()) {
+		if (fBusy) {
+			fBusy = false;
+			Activity::End();
+		}
+		// A message that follows close behind is taken without the poster having to wake this
+		// thread, which costs both threads a trip into the kernel.
+		lock.unlock();
+		SpinForMessage();
+		LockBriefly(fMutex);
+		lock = std::unique_lock(fMutex, std::adopt_lock);
+	}
+	fWaiting = true;
+	display::WaitUntil(lock, fArrived, [this] { return !fQueue.empty(); });
+	fWaiting = false;
+	Envelope next = fQueue.pop_front();
+	fQueued.store(fQueue.size(), std::memory_order_relaxed);
 	return next;
+}
+
+void LooperPort::SpinForMessage()
+{
+	using Clock = std::chrono::steady_clock;
+	constexpr auto kSpin = std::chrono::microseconds(20);
+	const Clock::time_point until = Clock::now() + kSpin;
+	while (fQueued.load(std::memory_order_relaxed) == 0) {
+		for (int i = 0; i < 32; i++)
+			CpuRelax();
+		if (Clock::now() >= until)
+			return;
+	}
 }
 
 void LooperPort::Close()
 {
-	std::deque<Envelope> dropped;
+	EnvelopeRing dropped;
 	{
 		std::lock_guard lock(fMutex);
 		fAccepting = false;
-		dropped.swap(fQueue);
+		std::swap(dropped, fQueue);
+		fQueued.store(0, std::memory_order_relaxed);
 	}
 	// Outside the lock: a dropped message's destructor wakes its sender.
-	for (Envelope& envelope : dropped) {
-		envelope.message.reset();
+	while (!dropped.empty())
+		dropped.pop_front();
+}
+
+void LooperPort::Settle()
+{
+	std::lock_guard lock(fMutex);
+	if (std::exchange(fBusy, false))
 		Activity::End();
-	}
 }
 
 void LooperPort::MarkStarted(std::thread::id thread)

@@ -3,11 +3,11 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "EnvelopeRing.h"
 #include "Message.h"
 #include "RecursiveLock.h"
 
@@ -15,21 +15,19 @@ class BLooper;
 
 namespace kit {
 
-struct Envelope {
-	std::unique_ptr<BMessage> message;
-	int32 handlerToken; // -1: the looper itself
-};
-
 struct LooperPort {
 	explicit LooperPort(int32 looperId) : id(looperId) {}
 
 	// False once the looper has stopped taking messages.
+	bool Push(BMessage&& message, int32 handlerToken);
 	bool Push(std::unique_ptr<BMessage> message, int32 handlerToken);
-	// Waits for the next message.
+	// Waits for the next message. The looper's thread calls it once done with the one before.
 	Envelope Pop();
-	// Stops taking messages and drops what was still queued: each stops counting as work, and
-	// a sender waiting for an answer to one hears B_NO_REPLY.
+	// Stops taking messages and drops what was still queued: a sender waiting for an answer to
+	// one hears B_NO_REPLY. The port still counts as work until Settle().
 	void Close();
+	// No longer work: the looper is gone, or never ran and was deleted.
+	void Settle();
 
 	// Thread life.
 	void MarkStarted(std::thread::id thread);
@@ -46,9 +44,20 @@ struct LooperPort {
 	std::atomic<bool> isWindow{false};
 
 private:
+	void SpinForMessage();
+
 	std::mutex fMutex;
 	std::condition_variable fCondition;
-	std::deque<Envelope> fQueue;
+	// The looper's thread waiting for a message, apart from those waiting for it to end.
+	std::condition_variable fArrived;
+	bool fWaiting = false;
+	// How many messages are queued, to be read without the lock while the looper spins.
+	alignas(64) std::atomic<size_t> fQueued{0};
+	EnvelopeRing fQueue;
+	// The port counts as one piece of work from the post that finds it idle until its looper
+	// finds the queue empty: a burst of messages costs the shared count two changes, not two
+	// a message.
+	bool fBusy = false;
 	bool fAccepting = true;
 	bool fStarted = false;
 	bool fFinished = false;

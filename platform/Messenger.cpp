@@ -78,10 +78,10 @@ status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_
 	auto port = fLooperId < 0 ? nullptr : kit::LooperRegistry::Find(fLooperId);
 	if (port == nullptr)
 		return B_BAD_PORT_ID;
-	auto copy = std::make_unique<BMessage>(*message);
-	copy->SetSender(kit::CurrentLooperId());
+	BMessage copy(*message);
+	copy.SetSender(kit::CurrentLooperId());
 	if (replyTo.fLooperId >= 0)
-		copy->SetReplyAddress(replyTo.fLooperId, replyTo.fHandlerToken);
+		copy.SetReplyAddress(replyTo.fLooperId, replyTo.fHandlerToken);
 	return port->Push(std::move(copy), fHandlerToken) ? B_OK : B_BAD_PORT_ID;
 }
 
@@ -97,9 +97,9 @@ status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t,
 	if (port->IsLooperThread())
 		return B_WOULD_BLOCK;
 	auto channel = std::make_shared<kit::ReplyChannel>();
-	auto copy = std::make_unique<BMessage>(*message);
-	copy->SetSender(kit::CurrentLooperId());
-	copy->SetReplyChannel(channel);
+	BMessage copy(*message);
+	copy.SetSender(kit::CurrentLooperId());
+	copy.SetReplyChannel(channel);
 	if (!port->Push(std::move(copy), fHandlerToken))
 		return B_BAD_PORT_ID;
 	const status_t status = channel->Wait(replyTimeout, reply);
