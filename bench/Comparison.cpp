@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace bench {
 
@@ -140,7 +140,10 @@ void Comparison::Print(const std::vector<Arm*>& arms, int repetitions) const
 		for (size_t b = 0; b < arm->baselines.size(); b++) {
 			if (b > 0)
 				printf("; ");
-			if (const Arm* base = Find(arm->baselines[b]))
+			const Arm* base = Find(arm->baselines[b]);
+			if (base == arm)
+				printf("the size the others are taken against");
+			else if (base != nullptr)
 				PrintRatio(*arm, *base);
 		}
 		printf(" |\n");

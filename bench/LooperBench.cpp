@@ -1,6 +1,8 @@
 // Messages per second from one thread to another: the kit's loopers against a queue of the same
 // messages and against the bare floor, a queue of 8-byte structs. The two threads of every arm
 // are pinned to the same two CPUs.
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -123,7 +125,11 @@ public:
 	int64 Sum() const { return fSum; }
 
 protected:
-	void LoopStarted() override { bench::PinThisThread(gReceiverCpu); }
+	void LoopStarted() override
+	{
+		bench::PinThisThread(gReceiverCpu);
+		pthread_setname_np(pthread_self(), "kit receiver");
+	}
 
 private:
 	Tally* fTally;
@@ -154,7 +160,11 @@ public:
 	}
 
 protected:
-	void LoopStarted() override { bench::PinThisThread(gSenderCpu); }
+	void LoopStarted() override
+	{
+		bench::PinThisThread(gSenderCpu);
+		pthread_setname_np(pthread_self(), "kit sender");
+	}
 
 private:
 	BMessenger fTarget;
@@ -275,6 +285,7 @@ public:
 	{
 		fConsumer = std::thread([this] {
 			bench::PinThisThread(gReceiverCpu);
+			pthread_setname_np(pthread_self(), "floor receiver");
 			while (std::unique_ptr<Item8> item = fQueue.Pop()) {
 				fSum += item->value;
 				fTally.Arrive();
@@ -313,6 +324,7 @@ public:
 	{
 		fConsumer = std::thread([this] {
 			bench::PinThisThread(gReceiverCpu);
+			pthread_setname_np(pthread_self(), "queue receiver");
 			while (true) {
 				BMessage message = fQueue.Pop();
 				if (message.what != kMsgItem)
@@ -357,8 +369,9 @@ void AddArm(bench::Comparison& comparison, std::vector<std::shared_ptr<void>>& k
             std::shared_ptr<Arm> arm)
 {
 	keep.push_back(arm);
-	comparison.Add(std::move(name), double(Batches(batch) * batch), [arm] { return arm->Run(); },
-	               std::move(baselines));
+	comparison.Add(
+	    std::move(name), double(Batches(batch) * batch), [arm] { return arm->Run(); },
+	    std::move(baselines));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
-// Writing and reading text message files against a plain stream copy of the same bytes.
-#include <benchmark/benchmark.h>
+// Writing and reading text message files against a plain stream copy of the same bytes, and
+// filling the container alone, at 10k, 100k and 1M fields. Wall time throughout; reading
+// includes freeing what was read.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -10,9 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "Comparison.h"
 #include "TextMessage.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int64 kSizes[] = {10000, 100000, 1000000};
 
 // One value per field, the types in turn, as a settings file would hold them.
 void Fill(BMessage* message, int64 fields)
@@ -39,36 +47,11 @@ void Fill(BMessage* message, int64 fields)
 	}
 }
 
-const BMessage& Container(int64 fields)
-{
-	static std::map<int64, std::unique_ptr<BMessage>> cache;
-	auto& slot = cache[fields];
-	if (slot == nullptr) {
-		slot = std::make_unique<BMessage>(1234);
-		Fill(slot.get(), fields);
-	}
-	return *slot;
-}
-
-std::string ScratchPath()
+std::string ScratchPath(const std::string& what)
 {
 	const char* base = getenv("TMPDIR");
 	return std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/textmessage-bench-"
-	       + std::to_string(getpid());
-}
-
-// The file of `fields` fields, written once.
-const std::string& WrittenFile(int64 fields)
-{
-	static std::map<int64, std::string> paths;
-	auto& path = paths[fields];
-	if (path.empty()) {
-		path = ScratchPath() + "-" + std::to_string(fields);
-		TextMessage writer;
-		if (writer.WriteToTextFile(path.c_str(), &Container(fields)) != B_OK)
-			path.clear();
-	}
-	return path;
+	       + std::to_string(getpid()) + "-" + what;
 }
 
 std::string Contents(const std::string& path)
@@ -79,113 +62,123 @@ std::string Contents(const std::string& path)
 	return bytes.str();
 }
 
-void Report(benchmark::State& state, size_t bytes)
+template <typename Work>
+double Timed(Work&& work)
 {
-	state.SetBytesProcessed(int64(state.iterations()) * int64(bytes));
-	state.counters["fields"] = double(state.range(0));
-	state.counters["ns/field"] =
-	    benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate
-	                                                   | benchmark::Counter::kInvert);
-	state.SetComplexityN(state.range(0));
+	const Clock::time_point start = Clock::now();
+	if (!work())
+		return -1;
+	return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void TextMessageWrite(benchmark::State& state)
+// The files and containers of one size, made once; the scratch files go with it.
+struct Size {
+	explicit Size(int64 n) : fields(n), message(1234)
+	{
+		Fill(&message, fields);
+		file = ScratchPath(std::to_string(fields));
+		TextMessage writer;
+		ok = writer.WriteToTextFile(file.c_str(), &message) == B_OK;
+		bytes = Contents(file);
+		written = ScratchPath("write-" + std::to_string(fields));
+		copied = ScratchPath("copy-" + std::to_string(fields));
+	}
+
+	~Size()
+	{
+		for (const std::string* path : {&file, &written, &copied})
+			unlink(path->c_str());
+	}
+
+	int64 fields;
+	BMessage message;
+	std::string file;
+	std::string bytes;
+	std::string written;
+	std::string copied;
+	bool ok = false;
+};
+
+bool Write(const Size& size)
 {
-	const BMessage& message = Container(state.range(0));
-	const std::string path = ScratchPath() + "-write";
 	TextMessage writer;
-	for (auto _ : state) {
-		if (writer.WriteToTextFile(path.c_str(), &message) != B_OK)
-			state.SkipWithError("write failed");
-	}
-	Report(state, Contents(path).size());
-	unlink(path.c_str());
-}
-
-void TextMessageRead(benchmark::State& state)
-{
-	const std::string& path = WrittenFile(state.range(0));
-	for (auto _ : state) {
-		auto reader = std::make_unique<TextMessage>();
-		if (reader->ReadFromTextFile(path.c_str()) != B_OK)
-			state.SkipWithError("read failed");
-		state.PauseTiming();
-		reader.reset();
-		state.ResumeTiming();
-	}
-	Report(state, Contents(path).size());
+	return writer.WriteToTextFile(size.written.c_str(), &size.message) == B_OK;
 }
 
 // The baseline: the same bytes through std::ofstream, as one block.
-void StreamCopyWrite(benchmark::State& state)
+bool CopyWrite(const Size& size)
 {
-	const std::string bytes = Contents(WrittenFile(state.range(0)));
-	const std::string path = ScratchPath() + "-copy";
-	for (auto _ : state) {
-		std::ofstream out(path, std::ios::binary | std::ios::trunc);
-		out.write(bytes.data(), std::streamsize(bytes.size()));
-		out.close();
-		if (!out)
-			state.SkipWithError("copy write failed");
-	}
-	Report(state, bytes.size());
-	unlink(path.c_str());
+	std::ofstream out(size.copied, std::ios::binary | std::ios::trunc);
+	out.write(size.bytes.data(), std::streamsize(size.bytes.size()));
+	out.close();
+	return bool(out);
+}
+
+bool Read(const Size& size)
+{
+	auto reader = std::make_unique<TextMessage>();
+	const bool ok = reader->ReadFromTextFile(size.file.c_str()) == B_OK
+	                && reader->CountNames(B_ANY_TYPE) == int32(size.fields);
+	reader.reset();
+	return ok;
 }
 
 // The baseline: the same bytes back through std::ifstream, line by line as the reader goes.
-void StreamCopyRead(benchmark::State& state)
+bool CopyRead(const Size& size)
 {
-	const std::string& path = WrittenFile(state.range(0));
-	const size_t size = Contents(path).size();
-	for (auto _ : state) {
-		std::ifstream in(path, std::ios::binary);
-		std::string line;
-		size_t total = 0;
-		while (std::getline(in, line))
-			total += line.size() + 1;
-		benchmark::DoNotOptimize(total);
-	}
-	Report(state, size);
+	std::ifstream in(size.file, std::ios::binary);
+	std::string line;
+	size_t total = 0;
+	while (std::getline(in, line))
+		total += line.size() + 1;
+	return total == size.bytes.size();
 }
 
-// What reading costs the container alone: the same fields added without any text.
-void ContainerFill(benchmark::State& state)
+// What reading costs the container alone: the same fields added with no text, then freed.
+bool ContainerFill(const Size& size)
 {
-	const size_t size = Contents(WrittenFile(state.range(0))).size();
-	for (auto _ : state) {
-		auto message = std::make_unique<BMessage>();
-		Fill(message.get(), state.range(0));
-		state.PauseTiming();
-		message.reset();
-		state.ResumeTiming();
-	}
-	Report(state, size);
+	auto message = std::make_unique<BMessage>();
+	Fill(message.get(), size.fields);
+	const bool ok = message->CountNames(B_ANY_TYPE) == int32(size.fields);
+	message.reset();
+	return ok;
 }
-
-void Sizes(benchmark::internal::Benchmark* benchmark)
-{
-	benchmark->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-	benchmark->Complexity(benchmark::oN);
-}
-
-BENCHMARK(TextMessageWrite)->Apply(Sizes);
-BENCHMARK(StreamCopyWrite)->Apply(Sizes);
-BENCHMARK(TextMessageRead)->Apply(Sizes);
-BENCHMARK(StreamCopyRead)->Apply(Sizes);
-BENCHMARK(ContainerFill)->Apply(Sizes);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv))
-		return 1;
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	for (int64 fields : {10000, 100000, 1000000}) {
-		const std::string path = ScratchPath() + "-" + std::to_string(fields);
-		unlink(path.c_str());
+	bench::ComparisonOptions options;
+	if (!bench::ParseOptions(argc, argv, &options))
+		return 2;
+	std::vector<std::unique_ptr<Size>> sizes;
+	for (int64 n : kSizes) {
+		sizes.push_back(std::make_unique<Size>(n));
+		if (!sizes.back()->ok) {
+			fprintf(stderr, "textmessage_bench: could not write %s\n", sizes.back()->file.c_str());
+			return 1;
+		}
+		printf("%lld fields: %zu bytes\n", static_cast<long long>(n), sizes.back()->bytes.size());
 	}
-	return 0;
+	bench::Comparison comparison("Text message files", "field", bench::RatioKind::kCost);
+	const std::string smallest = std::to_string(kSizes[0]);
+	for (const auto& size : sizes) {
+		const Size* s = size.get();
+		const std::string n = std::string(" ").append(std::to_string(s->fields));
+		const double items = double(s->fields);
+		comparison.Add("stream write" + n, items,
+		               [s] { return Timed([s] { return CopyWrite(*s); }); });
+		comparison.Add("WriteToTextFile" + n, items,
+		               [s] { return Timed([s] { return Write(*s); }); },
+		               {"stream write" + n, "WriteToTextFile " + smallest});
+		comparison.Add("stream read" + n, items,
+		               [s] { return Timed([s] { return CopyRead(*s); }); });
+		comparison.Add("ReadFromTextFile" + n, items,
+		               [s] { return Timed([s] { return Read(*s); }); },
+		               {"stream read" + n, "ReadFromTextFile " + smallest});
+		comparison.Add("BMessage fill" + n, items,
+		               [s] { return Timed([s] { return ContainerFill(*s); }); },
+		               {"BMessage fill " + smallest});
+	}
+	return comparison.RunAndPrint(options) ? 0 : 1;
 }
