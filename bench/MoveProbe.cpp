@@ -1,0 +1,415 @@
+// Times a move on a real X server: from a click on a location button of the travel window
+// ("Jet") to the main window on the screen with the new day's labels, for the game and for its
+// plain-Qt twin, turn about.
+//
+//   move_probe [--rounds N] [--moves N] [--warmup N] NAME PROGRAM [ARGS...] [:: NAME PROGRAM ...]
+//
+// Every round starts each program afresh (in turn, the order turned by one place a round), waits
+// for its travel window to be painted, makes the warm-up moves and then the timed ones, going
+// back to the travel window with the main window's "Jet" button after each. The click is the
+// XTest press and release xdotool sends. A move is over when the main window, titled with the
+// new location, is mapped and the screen under its "Time remaining" line shows painted text
+// other than the line of the move before (the day count changes with every move). The first
+// program is the baseline of the others.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A window or a move that has not come by then has failed.
+constexpr auto kDeadline = std::chrono::seconds(20);
+constexpr int kEndMillis = 5000;
+constexpr useconds_t kPollMicros = 100;
+constexpr int kLocations = 6;
+const char* const kLocationNames[kLocations] = {"Bronx",     "Ghetto",       "Central Park",
+                                                "Manhattan", "Coney Island", "Brooklyn"};
+constexpr unsigned long kGrey = 0xd8d8d8;
+// Frames inside the windows, as the game lays them out.
+constexpr int kLocationX = 48;
+constexpr int kLocationY = 61; // the first button's centre; one row is 29 px
+constexpr int kRow = 29;
+constexpr int kJetX = 89;
+constexpr int kJetY = 268;
+constexpr int kTimeX = 5, kTimeY = 237, kTimeWidth = 129, kTimeHeight = 15;
+// The travel window's question, below its menu bar.
+constexpr int kQuestionX = 2, kQuestionY = 22, kQuestionWidth = 90, kQuestionHeight = 20;
+
+struct Program {
+	std::string name;
+	std::vector<char*> command; // null-terminated
+};
+
+struct Options {
+	int rounds = 15;
+	int moves = 20;
+	int warmup = 2;
+	std::vector<Program> programs;
+};
+
+double Millis(Clock::duration d)
+{
+	return std::chrono::duration<double, std::milli>(d).count();
+}
+
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+	return 0;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options)
+{
+	int i = 1;
+	for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
+		const int value = std::atoi(argv[i + 1]);
+		if (std::strcmp(argv[i], "--rounds") == 0)
+			options->rounds = value;
+		else if (std::strcmp(argv[i], "--moves") == 0)
+			options->moves = value;
+		else if (std::strcmp(argv[i], "--warmup") == 0)
+			options->warmup = value;
+		else
+			return false;
+	}
+	Program program;
+	for (; i <= argc; i++) {
+		if (i == argc || std::strcmp(argv[i], "::") == 0) {
+			if (program.name.empty() || program.command.empty())
+				return false;
+			program.command.push_back(nullptr);
+			options->programs.push_back(program);
+			program = Program();
+		} else if (program.name.empty()) {
+			program.name = argv[i];
+		} else {
+			program.command.push_back(argv[i]);
+		}
+	}
+	return options->rounds > 0 && options->moves > 0 && options->warmup >= 0
+	       && !options->programs.empty();
+}
+
+double Quantile(std::vector<double> values, double q)
+{
+	if (values.empty())
+		return 0;
+	std::sort(values.begin(), values.end());
+	const double at = q * double(values.size() - 1);
+	const size_t low = size_t(std::floor(at));
+	const size_t high = std::min(low + 1, values.size() - 1);
+	return values[low] + (values[high] - values[low]) * (at - double(low));
+}
+
+// The program under test on the X server: its windows, clicks into them, the screen under them.
+class XDesktop {
+public:
+	explicit XDesktop(Display* display)
+	    : fDisplay(display), fRoot(DefaultRootWindow(display)),
+	      fNetWmName(XInternAtom(display, "_NET_WM_NAME", False)),
+	      fUtf8(XInternAtom(display, "UTF8_STRING", False))
+	{
+	}
+
+	std::string Title(Window window)
+	{
+		Atom type = None;
+		int format = 0;
+		unsigned long count = 0, after = 0;
+		unsigned char* data = nullptr;
+		std::string title;
+		if (XGetWindowProperty(fDisplay, window, fNetWmName, 0, 1024, False, fUtf8, &type, &format,
+		                       &count, &after, &data)
+		        == Success
+		    && data != nullptr && type == fUtf8)
+			title.assign(reinterpret_cast<char*>(data), count);
+		if (data != nullptr)
+			XFree(data);
+		return title;
+	}
+
+	bool Viewable(Window window)
+	{
+		XWindowAttributes attributes;
+		return XGetWindowAttributes(fDisplay, window, &attributes) != 0
+		       && attributes.map_state == IsViewable;
+	}
+
+	// A viewable top-level window with one of the titles, or 0.
+	Window Find(const std::vector<std::string>& titles)
+	{
+		Window root = 0, parent = 0, *children = nullptr;
+		unsigned int count = 0;
+		Window found = 0;
+		if (XQueryTree(fDisplay, fRoot, &root, &parent, &children, &count) == 0)
+			return 0;
+		for (unsigned int i = 0; i < count && found == 0; i++) {
+			const std::string title = Title(children[i]);
+			if (std::find(titles.begin(), titles.end(), title) != titles.end()
+			    && Viewable(children[i]))
+				found = children[i];
+		}
+		if (children != nullptr)
+			XFree(children);
+		return found;
+	}
+
+	bool Origin(Window window, int* x, int* y)
+	{
+		Window child = 0;
+		return XTranslateCoordinates(fDisplay, window, fRoot, 0, 0, x, y, &child) != 0;
+	}
+
+	// What the screen shows at a window's point.
+	std::vector<unsigned long> Pixels(Window window, int x, int y, int width, int height)
+	{
+		int left = 0, top = 0;
+		std::vector<unsigned long> pixels;
+		if (!Origin(window, &left, &top))
+			return pixels;
+		XImage* image = XGetImage(fDisplay, fRoot, left + x, top + y, unsigned(width),
+		                          unsigned(height), AllPlanes, ZPixmap);
+		if (image == nullptr)
+			return pixels;
+		for (int row = 0; row < height; row++)
+			for (int column = 0; column < width; column++)
+				pixels.push_back(XGetPixel(image, column, row) & 0xffffff);
+		XDestroyImage(image);
+		return pixels;
+	}
+
+	// The pointer goes there first; the time is taken just before the press is sent.
+	Clock::time_point Click(Window window, int x, int y)
+	{
+		int left = 0, top = 0;
+		Origin(window, &left, &top);
+		XTestFakeMotionEvent(fDisplay, DefaultScreen(fDisplay), left + x, top + y, CurrentTime);
+		XSync(fDisplay, False);
+		const Clock::time_point at = Clock::now();
+		XTestFakeButtonEvent(fDisplay, 1, True, CurrentTime);
+		XTestFakeButtonEvent(fDisplay, 1, False, CurrentTime);
+		XFlush(fDisplay);
+		return at;
+	}
+
+private:
+	Display* fDisplay;
+	Window fRoot;
+	Atom fNetWmName;
+	Atom fUtf8;
+};
+
+// Painted: the window's grey and, in a patch meant to hold text, something that is not grey.
+bool HasGreyAndText(const std::vector<unsigned long>& pixels)
+{
+	const bool grey = std::find(pixels.begin(), pixels.end(), kGrey) != pixels.end();
+	const bool text = std::any_of(pixels.begin(), pixels.end(),
+	                              [](unsigned long p) { return p != kGrey && p != 0; });
+	return grey && text;
+}
+
+// Polled every kPoll: an X server asked without a pause serves its other clients late.
+template <typename Check>
+bool WaitFor(Check&& check)
+{
+	const Clock::time_point deadline = Clock::now() + kDeadline;
+	while (Clock::now() < deadline) {
+		if (check())
+			return true;
+		usleep(kPollMicros);
+	}
+	return false;
+}
+
+class Run {
+public:
+	Run(XDesktop& screen, const Program& program) : fScreen(screen), fProgram(program) {}
+
+	~Run() { End(); }
+
+	bool Start()
+	{
+		posix_spawnattr_t attributes;
+		posix_spawnattr_init(&attributes);
+		posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+		posix_spawnattr_setpgroup(&attributes, 0);
+		const int spawned = posix_spawnp(&fChild, fProgram.command[0], nullptr, &attributes,
+		                                 fProgram.command.data(), environ);
+		posix_spawnattr_destroy(&attributes);
+		if (spawned != 0) {
+			std::fprintf(stderr, "cannot start %s: %s\n", fProgram.command[0],
+			             std::strerror(spawned));
+			fChild = 0;
+			return false;
+		}
+		return WaitTravelWindow();
+	}
+
+	// Milliseconds from the click to the main window painted with the new day; -1 if it never
+	// was. Back on the travel window afterwards.
+	double Move(int location)
+	{
+		const std::string name = kLocationNames[location];
+		const Clock::time_point clicked =
+		    fScreen.Click(fTravel, kLocationX, kLocationY + kRow * location);
+		Window main = 0;
+		std::vector<unsigned long> line;
+		const bool arrived = WaitFor([&] {
+			main = fScreen.Find({name});
+			if (main == 0)
+				return false;
+			line = fScreen.Pixels(main, kTimeX, kTimeY, kTimeWidth, kTimeHeight);
+			return HasGreyAndText(line) && line != fLastLine;
+		});
+		const Clock::time_point done = Clock::now();
+		if (!arrived) {
+			std::fprintf(stderr, "%s: no main window for %s\n", fProgram.name.c_str(),
+			             name.c_str());
+			return -1;
+		}
+		fLastLine = line;
+		fScreen.Click(main, kJetX, kJetY);
+		if (!WaitFor([&] { return !fScreen.Viewable(main); }) || !WaitTravelWindow())
+			return -1;
+		return Millis(done - clicked);
+	}
+
+private:
+	bool WaitTravelWindow()
+	{
+		const bool shown = WaitFor([&] {
+			fTravel = fScreen.Find({"Jet"});
+			return fTravel != 0
+			       && HasGreyAndText(fScreen.Pixels(fTravel, kQuestionX, kQuestionY, kQuestionWidth,
+			                                        kQuestionHeight));
+		});
+		if (!shown)
+			std::fprintf(stderr, "%s: no travel window\n", fProgram.name.c_str());
+		return shown;
+	}
+
+	// SIGTERM to the group, SIGKILL to what is left: nothing of this run outlives it.
+	void End()
+	{
+		if (fChild <= 0)
+			return;
+		const int fd = int(syscall(SYS_pidfd_open, fChild, 0));
+		kill(-fChild, SIGTERM);
+		if (fd >= 0) {
+			pollfd exited{fd, POLLIN, 0};
+			if (poll(&exited, 1, kEndMillis) == 0)
+				kill(-fChild, SIGKILL);
+			close(fd);
+		}
+		int status = 0;
+		waitpid(fChild, &status, 0);
+		kill(-fChild, SIGKILL);
+		fChild = 0;
+	}
+
+	XDesktop& fScreen;
+	const Program& fProgram;
+	pid_t fChild = 0;
+	Window fTravel = 0;
+	std::vector<unsigned long> fLastLine;
+};
+
+struct Samples {
+	std::vector<double> moves;
+	std::vector<double> roundMedians;
+};
+
+void Report(const Options& options, const std::vector<Samples>& samples)
+{
+	std::printf("\nMoves, click to the main window painted: %d rounds of %d moves, ms\n",
+	            options.rounds, options.moves);
+	std::printf("| program | median | p99 | min | max | median to baseline, by round | p99 to "
+	            "baseline |\n|---|---|---|---|---|---|---|\n");
+	for (size_t p = 0; p < samples.size(); p++) {
+		const std::vector<double>& moves = samples[p].moves;
+		std::printf("| %s | %.2f | %.2f | %.2f | %.2f | ", options.programs[p].name.c_str(),
+		            Quantile(moves, 0.5), Quantile(moves, 0.99),
+		            *std::min_element(moves.begin(), moves.end()),
+		            *std::max_element(moves.begin(), moves.end()));
+		if (p == 0) {
+			std::printf("baseline | baseline |\n");
+			continue;
+		}
+		std::vector<double> ratios;
+		for (size_t r = 0; r < samples[p].roundMedians.size(); r++)
+			ratios.push_back(samples[p].roundMedians[r] / samples[0].roundMedians[r]);
+		std::printf("%.2fx [%.2f to %.2f] | %.2fx |\n", Quantile(ratios, 0.5),
+		            *std::min_element(ratios.begin(), ratios.end()),
+		            *std::max_element(ratios.begin(), ratios.end()),
+		            Quantile(moves, 0.99) / Quantile(samples[0].moves, 0.99));
+	}
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	Options options;
+	if (!ParseOptions(argc, argv, &options)) {
+		std::fprintf(stderr,
+		             "usage: %s [--rounds N] [--moves N] [--warmup N] NAME PROGRAM [ARGS...] "
+		             "[:: NAME PROGRAM ...]\n",
+		             argv[0]);
+		return 2;
+	}
+	Display* display = XOpenDisplay(nullptr);
+	int event = 0, error = 0, major = 0, minor = 0;
+	if (display == nullptr || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+		std::fprintf(stderr, "%s: no X display with XTest (run it under scripts/with-xvfb.sh)\n",
+		             argv[0]);
+		return 2;
+	}
+	XSetErrorHandler(IgnoreErrors);
+	XDesktop screen(display);
+	const size_t count = options.programs.size();
+	std::vector<Samples> samples(count);
+	for (int round = 0; round < options.rounds; round++) {
+		for (size_t k = 0; k < count; k++) {
+			const size_t p = (k + size_t(round)) % count;
+			Run run(screen, options.programs[p]);
+			if (!run.Start())
+				return 1;
+			std::vector<double> moves;
+			for (int m = 0; m < options.warmup + options.moves; m++) {
+				const double ms = run.Move(m % kLocations);
+				if (ms < 0)
+					return 1;
+				if (m >= options.warmup)
+					moves.push_back(ms);
+			}
+			samples[p].moves.insert(samples[p].moves.end(), moves.begin(), moves.end());
+			samples[p].roundMedians.push_back(Quantile(moves, 0.5));
+			std::printf("round %2d %s: median %.2f ms, max %.2f ms\n", round,
+			            options.programs[p].name.c_str(), Quantile(moves, 0.5),
+			            *std::max_element(moves.begin(), moves.end()));
+			std::fflush(stdout);
+		}
+	}
+	Report(options, samples);
+	XCloseDisplay(display);
+	return 0;
+}

@@ -1,0 +1,206 @@
+// The yardstick for the game's start-up and moves: plain Qt Widgets building the game's two
+// windows as the kit draws them (Fusion style, DejaVu Sans at 10 px, the same grey, frames,
+// labels, buttons and menu), on the main thread with no kit at all. A location button hides
+// the travel window, draws new prices, takes a day off and shows the main window; the main
+// window's "Jet" goes back. Cancel before the first move and the menu's Quit end it.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+constexpr int kGrey = 216;
+constexpr int kDrugs = 8;
+constexpr int kSides = 4;
+constexpr int kLocations = 6;
+constexpr int kRow = 29;
+
+const char* const kDrugNames[kDrugs] = {"Acid",   "Cocaine", "Ludes",   "PCP",
+                                        "Heroin", "Weed",    "Shrooms", "Speed"};
+const char* const kSideNames[kSides] = {"Cash", "Debt", "Savings", "Coat"};
+const char* const kLocationNames[kLocations] = {"Bronx",     "Ghetto",       "Central Park",
+                                                "Manhattan", "Coney Island", "Brooklyn"};
+constexpr int kPriceBase[kDrugs] = {1000, 15000, 10, 1000, 5000, 300, 600, 70};
+constexpr int kPriceSpan[kDrugs] = {3500, 15000, 50, 2500, 9000, 600, 750, 180};
+
+QFont PlainFont()
+{
+	QFont font(QStringLiteral("DejaVu Sans"));
+	font.setPixelSize(10);
+	font.setStyleHint(QFont::SansSerif);
+	return font;
+}
+
+// The kit's top-level window: fixed size, grey, a title bar with close and minimise boxes.
+QWidget* MakeWindow(const QString& title, QRect frame)
+{
+	auto* window = new QWidget;
+	window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+	                       | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+	window->setWindowTitle(title);
+	window->setAccessibleName(title);
+	window->setGeometry(frame);
+	window->setFixedSize(frame.size());
+	QPalette palette = window->palette();
+	palette.setColor(QPalette::Window, QColor(kGrey, kGrey, kGrey));
+	window->setPalette(palette);
+	window->setAutoFillBackground(true);
+	return window;
+}
+
+QPushButton* AddButton(QWidget* parent, QRect frame, const QString& text)
+{
+	auto* button = new QPushButton(text, parent);
+	button->setAutoDefault(false);
+	button->setAccessibleName(text);
+	button->setGeometry(frame);
+	return button;
+}
+
+QLabel* AddLabel(QWidget* parent, QRect frame, const QString& text)
+{
+	auto* label = new QLabel(text, parent);
+	label->setTextFormat(Qt::PlainText);
+	const bool oneLine = frame.height() <= int(std::ceil(QFontMetricsF(PlainFont()).height())) + 1;
+	label->setAlignment(Qt::AlignLeft | (oneLine ? Qt::AlignTop : Qt::AlignVCenter));
+	label->setAccessibleName(text);
+	label->setAttribute(Qt::WA_TransparentForMouseEvents);
+	label->setGeometry(frame);
+	return label;
+}
+
+class Game {
+public:
+	Game()
+	{
+		BuildMainWindow();
+		BuildTravelWindow();
+	}
+
+	void Start() { fTravel->show(); }
+
+private:
+	void BuildTravelWindow()
+	{
+		fTravel = MakeWindow(QStringLiteral("Jet"), QRect(149, 100, 95, 255));
+		auto* bar = new QMenuBar(fTravel);
+		bar->setNativeMenuBar(false);
+		bar->setGeometry(0, 0, 95, 21);
+		QMenu* menu = bar->addMenu(QStringLiteral("Menu"));
+		menu->addAction(QStringLiteral("Restart game"));
+		menu->addAction(QStringLiteral("View Highscores"));
+		menu->addAction(QStringLiteral("About"));
+		QObject::connect(menu->addAction(QStringLiteral("Quit")), &QAction::triggered,
+		                 &QApplication::quit);
+		AddLabel(fTravel, QRect(5, 5, 87, 40), QStringLiteral("Where to, dude?"));
+		for (int k = 0; k < kLocations; k++) {
+			QPushButton* button = AddButton(fTravel, QRect(5, 49 + kRow * k, 87, 25),
+			                                QString::fromLatin1(kLocationNames[k]));
+			QObject::connect(button, &QPushButton::clicked, [this, k] { Move(k); });
+		}
+		QPushButton* cancel = AddButton(fTravel, QRect(15, 227, 67, 25), QStringLiteral("Cancel"));
+		QObject::connect(cancel, &QPushButton::clicked, [this] { Cancel(); });
+	}
+
+	void BuildMainWindow()
+	{
+		fMain = MakeWindow(QString(), QRect(200, 100, 257, 284));
+		for (int i = 0; i < kDrugs; i++) {
+			const int top = kRow * i + 5;
+			fQuantities[i] = AddButton(fMain, QRect(5, top, 47, 20), QString());
+			AddButton(fMain, QRect(56, top, 67, 20), QString::fromLatin1(kDrugNames[i]));
+			fPrices[i] = AddButton(fMain, QRect(127, top, 67, 20), QString());
+		}
+		for (int j = 0; j < kSides; j++)
+			AddLabel(fMain, QRect(198, 58 * j + 11, 41, 15), QString::fromLatin1(kSideNames[j]));
+		for (int j = 0; j < kSides; j++)
+			fStatus[j] = AddLabel(fMain, QRect(198, 58 * j + 34, 65, 15), QString());
+		AddLabel(fMain, QRect(198, 246, 23, 15), QString());
+		fTime = AddLabel(fMain, QRect(5, 237, 129, 15), QString());
+		AddButton(fMain, QRect(5, 256, 47, 25), QStringLiteral("Sell"));
+		QPushButton* jet = AddButton(fMain, QRect(56, 256, 67, 25), QStringLiteral("Jet"));
+		AddButton(fMain, QRect(127, 256, 67, 25), QStringLiteral("Buy"));
+		QObject::connect(jet, &QPushButton::clicked, [this] {
+			fMain->hide();
+			fTravel->show();
+		});
+	}
+
+	void Move(int location)
+	{
+		fTravel->hide();
+		if (fMain->windowTitle() == QString::fromLatin1(kLocationNames[location])) {
+			fMain->show();
+			return;
+		}
+		fDaysLeft--;
+		srand(unsigned(time(nullptr)));
+		for (int i = 0; i < kDrugs; i++)
+			fPrice[i] = kPriceBase[i] + rand() % kPriceSpan[i];
+		for (int c = 0; c < 3; c++)
+			fPrice[rand() % kDrugs] = 0;
+		fMain->show();
+		ShowLabels();
+		fMain->setWindowTitle(QString::fromLatin1(kLocationNames[location]));
+	}
+
+	void ShowLabels()
+	{
+		for (int i = 0; i < kDrugs; i++) {
+			fQuantities[i]->setText(QStringLiteral("0"));
+			fPrices[i]->setText(fPrice[i] == 0 ? QStringLiteral("None")
+			                                   : QString::number(fPrice[i]));
+		}
+		fStatus[0]->setText(QStringLiteral("$2000"));
+		fStatus[1]->setText(QStringLiteral("$5000"));
+		fStatus[2]->setText(QStringLiteral("$0"));
+		fStatus[3]->setText(QStringLiteral("0/100"));
+		fTime->setText(QStringLiteral("Time remaining: %1 day%2.")
+		                   .arg(fDaysLeft)
+		                   .arg(fDaysLeft == 1 ? "" : "s"));
+	}
+
+	void Cancel()
+	{
+		if (fMain->windowTitle().isEmpty()) {
+			QApplication::quit();
+			return;
+		}
+		fTravel->hide();
+		fMain->show();
+	}
+
+	QWidget* fTravel = nullptr;
+	QWidget* fMain = nullptr;
+	QPushButton* fQuantities[kDrugs] = {};
+	QPushButton* fPrices[kDrugs] = {};
+	QLabel* fStatus[kSides] = {};
+	QLabel* fTime = nullptr;
+	int fPrice[kDrugs] = {};
+	int fDaysLeft = 31;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	QApplication::setStyle(QStringLiteral("Fusion"));
+	QApplication application(argc, argv);
+	QApplication::setFont(PlainFont());
+	QPalette palette = QApplication::palette();
+	palette.setColor(QPalette::Window, QColor(kGrey, kGrey, kGrey));
+	QApplication::setPalette(palette);
+	QApplication::setQuitOnLastWindowClosed(false);
+	Game game;
+	game.Start();
+	return application.exec();
+}
