@@ -6,7 +6,9 @@
 // be mapped (what `xdotool search --onlyvisible` calls visible), then reads the screen under
 // it until its pixels differ from what was there before the start (the program's first paint
 // has reached the screen), then ends the program. Times are from just before the spawn. With
-// several programs the runs take turns, so that a change in the machine's load hits them alike.
+// several programs the runs take turns, in an order turned by one place each round, so that a
+// change in the machine's load hits them alike; the first program is the baseline, and each
+// other's painted time is also given as a ratio to it within each round.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -319,11 +321,13 @@ int main(int argc, char** argv)
 	XSetErrorHandler(IgnoreErrors);
 	Watcher watcher(display);
 	const size_t count = options.programs.size();
-	std::vector<std::vector<double>> mapped(count), painted(count);
+	std::vector<std::vector<double>> mapped(count), painted(count), ratios(count);
 	int failures = 0;
 	for (int run = 0; run < options.warmup + options.runs; run++) {
 		const bool counted = run >= options.warmup;
-		for (size_t p = 0; p < count; p++) {
+		std::vector<double> round(count, -1);
+		for (size_t k = 0; k < count; k++) {
+			const size_t p = (k + size_t(run)) % count;
 			const Program& program = options.programs[p];
 			const RunResult result = watcher.Run(program);
 			if (!result.ok) {
@@ -332,15 +336,19 @@ int main(int argc, char** argv)
 				failures++;
 				continue;
 			}
-			std::printf("run %2d%s \"%s\": mapped %7.1f ms  painted %7.1f ms\n", run,
-			            counted ? "" : " (warm-up)", program.title.c_str(), result.mappedMs,
+			std::printf("run %2d%s %s: mapped %7.1f ms  painted %7.1f ms\n", run,
+			            counted ? "" : " (warm-up)", program.command[0], result.mappedMs,
 			            result.paintedMs);
 			if (!counted)
 				continue;
 			mapped[p].push_back(result.mappedMs);
 			if (result.paintedMs >= 0)
 				painted[p].push_back(result.paintedMs);
+			round[p] = result.paintedMs;
 		}
+		for (size_t p = 1; p < count && counted; p++)
+			if (round[p] >= 0 && round[0] > 0)
+				ratios[p].push_back(round[p] / round[0]);
 	}
 	for (size_t p = 0; p < count; p++) {
 		std::printf("\n\"%s\" (", options.programs[p].title.c_str());
@@ -350,6 +358,12 @@ int main(int argc, char** argv)
 		std::printf(")\n");
 		Summarise("mapped", mapped[p]);
 		Summarise("painted", painted[p]);
+		if (p > 0 && !ratios[p].empty())
+			std::printf("painted to the first program, by round: median %.3fx  min %.3fx  max "
+			            "%.3fx\n",
+			            Quantile(ratios[p], 0.5),
+			            *std::min_element(ratios[p].begin(), ratios[p].end()),
+			            *std::max_element(ratios[p].begin(), ratios[p].end()));
 	}
 	XCloseDisplay(display);
 	return failures == 0 ? 0 : 1;

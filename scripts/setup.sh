@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libxcb1-dev
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libxtst-dev
   fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils dbus-daemon
   clang-14 libclang-rt-14-dev

@@ -1,0 +1,37 @@
+#!/bin/sh
+# Time of a move under Xvfb with Qt's xcb platform, inside a private session bus: from a real
+# click on a location of the travel window to the main window painted with the new day, the
+# game against its plain-Qt twin (the baseline). Figures, not pass or fail.
+#
+#   bench/moves.sh [BUILD_DIR] [ROUNDS] [MOVES]     (defaults: build/default, 15, 20)
+#
+# Needs the build's app/skelvane and bench/{move_probe,plain_qt_game} (move_probe is built
+# where libxtst-dev is installed), Xvfb, dbus-run-session and fonts-dejavu-core.
+set -eu
+
+build=${1:-build/default}
+rounds=${2:-15}
+moves=${3:-20}
+
+if [ -z "${SKELVANE_MOVES_INSIDE_XVFB:-}" ]; then
+	exec "$(dirname "$0")/../scripts/with-xvfb.sh" 1280x1024x24 \
+		env SKELVANE_MOVES_INSIDE_XVFB=1 dbus-run-session -- sh "$0" "$@"
+fi
+
+for program in app/skelvane bench/move_probe bench/plain_qt_game; do
+	if [ ! -x "$build/$program" ]; then
+		echo "moves.sh: $build/$program is missing; build with SKELVANE_BENCH=ON first" >&2
+		exit 2
+	fi
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT INT TERM
+mkdir -m 700 "$scratch/runtime"
+export XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
+export QT_QPA_PLATFORM=xcb
+
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+"$build/bench/move_probe" --rounds "$rounds" --moves "$moves" --warmup 2 \
+	"plain Qt twin" "$build/bench/plain_qt_game" \
+	:: "skelvane" "$build/app/skelvane"
