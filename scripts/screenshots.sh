@@ -1,7 +1,8 @@
 #!/bin/bash
 # Screenshots of the game's windows: the built program under a virtual X server, driven by
 # real X input. Usage: scripts/screenshots.sh PATH/TO/skelvane OUTPUT_FOLDER
-# Builds nothing. Needs Xvfb, xdotool, ImageMagick's import and fonts-dejavu-core (the kit
+# With the tests built beside the program, the game-over window and the name prompt too (from
+# tests/highscores/highscore_showcase). Builds nothing. Needs Xvfb, xdotool, ImageMagick's import and fonts-dejavu-core (the kit
 # draws with DejaVu Sans; without it sizes and pictures shift).
 set -euo pipefail
 
@@ -19,6 +20,14 @@ if [[ "${3:-}" != "--inside" ]]; then
 fi
 
 export QT_QPA_PLATFORM=xcb
+# A settings folder of its own, with a table to show: the user's high scores stay untouched.
+settings=$(mktemp -d)
+export XDG_CONFIG_HOME=$settings
+mkdir -p "$settings/Vorlund/Skelvane"
+printf '%s\n' "what = 0" "string Name = Ann" "string Name = Bo" "string Name = Cy" \
+	"string Name = Di" "string Name = Ed" "int32 Score = 1500000" "int32 Score = 42000" \
+	"int32 Score = 9000" "int32 Score = 3000" "int32 Score = 2100" \
+	>"$settings/Vorlund/Skelvane/HighScores"
 x_deadline=15
 # shellcheck source=scripts/x-windows.sh
 source "$(dirname "$0")/x-windows.sh"
@@ -33,7 +42,7 @@ shot() {
 
 "$binary" &
 game=$!
-trap 'kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true' EXIT
+trap 'kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; rm -rf "$settings"' EXIT
 
 jet=$(x_window "Jet")
 shot "$jet" travel-window.png
@@ -56,3 +65,39 @@ x_click "$main" 28 $((29 * row + 14))
 sell=$(x_window "Sell")
 x_point_at "$sell" 100 30
 shot "$sell" sell-window.png
+xdotool key Escape
+x_gone "Sell"
+
+# "Jet" (frame 56, 257, 122, 281) back to the travel window, then "View Highscores", the second
+# item of its menu.
+x_click "$main" 89 268
+jet=$(x_window "Jet")
+x_click "$jet" 20 10
+sleep 0.3
+x_click "$jet" 74 45
+view=$(x_window "Game Over")
+shot "$view" high-scores-window.png
+kill "$game" 2>/dev/null || true
+wait "$game" 2>/dev/null || true
+
+# The game-over window and the name prompt, until the game's own end leads there: the showcase
+# built with the tests, when it is there. Alerts and the prompt stand apart from the window, so
+# these are shots of the whole screen.
+showcase=$(dirname "$binary")/../tests/highscores/highscore_showcase
+if [[ -x "$showcase" ]]; then
+	"$showcase" 50000 &
+	game=$!
+	x_window "Game Over" >/dev/null
+	sleep 0.5
+	import -window root "$out/game-over-verdict.png"
+	echo "saved $out/game-over-verdict.png"
+	xdotool key Return
+	prompt=$(x_window "New High Score")
+	import -window root "$out/name-prompt.png"
+	echo "saved $out/name-prompt.png"
+	x_point_at "$prompt" 100 30
+	xdotool type "Zed"
+	xdotool key Return
+	x_gone "New High Score"
+	shot "$(x_window "Game Over")" game-over-window.png
+fi
