@@ -22,6 +22,12 @@ const std::map<type_code, std::string>& TypeWords()
 }
 
 template <typename T>
+bool Same(T written, T read)
+{
+	return written == read;
+}
+
+template <typename T>
 bool CloseEnough(T written, T read)
 {
 	if (std::isnan(written) || std::isnan(read))
@@ -33,8 +39,20 @@ bool CloseEnough(T written, T read)
 	return std::fabs(written - read) <= slack;
 }
 
+template <>
+bool Same(float written, float read)
+{
+	return CloseEnough(written, read);
+}
+
+template <>
+bool Same(double written, double read)
+{
+	return CloseEnough(written, read);
+}
+
 template <typename T>
-std::string Show(T value)
+std::string Show(const T& value)
 {
 	std::ostringstream out;
 	out.precision(17);
@@ -42,71 +60,74 @@ std::string Show(T value)
 	return out.str();
 }
 
+template <>
+std::string Show(const std::string& value)
+{
+	return "\"" + value + "\"";
+}
+
+template <typename T>
+using Finder = status_t (BMessage::*)(const char*, int32, T*) const;
+
+template <typename T>
+std::string CompareAs(Finder<T> find, const BMessage& a, const BMessage& b, const char* name,
+                      int32 i)
+{
+	T x{}, y{};
+	(a.*find)(name, i, &x);
+	(b.*find)(name, i, &y);
+	if (Same(x, y))
+		return "";
+	return "wrote " + Show(x) + ", read " + Show(y);
+}
+
+std::string CompareNested(const BMessage& a, const BMessage& b, const char* name, int32 i)
+{
+	BMessage x, y;
+	a.FindMessage(name, i, &x);
+	b.FindMessage(name, i, &y);
+	return Difference(x, y);
+}
+
 std::string CompareValue(const BMessage& a, const BMessage& b, const char* name, type_code type,
                          int32 i)
 {
-	const std::string where = std::string("\"") + name + "\"[" + std::to_string(i) + "]: ";
-	auto differ = [&](const std::string& x, const std::string& y) {
-		return where + "wrote " + x + ", read " + y;
-	};
+	std::string problem;
 	switch (type) {
-	case B_BOOL_TYPE: {
-		bool x = false, y = false;
-		b.FindBool(name, i, &y);
-		a.FindBool(name, i, &x);
-		return x == y ? "" : differ(Show(x), Show(y));
+	case B_BOOL_TYPE:
+		problem = CompareAs<bool>(&BMessage::FindBool, a, b, name, i);
+		break;
+	case B_INT8_TYPE:
+		problem = CompareAs<int8>(&BMessage::FindInt8, a, b, name, i);
+		break;
+	case B_INT16_TYPE:
+		problem = CompareAs<int16>(&BMessage::FindInt16, a, b, name, i);
+		break;
+	case B_INT32_TYPE:
+		problem = CompareAs<int32>(&BMessage::FindInt32, a, b, name, i);
+		break;
+	case B_INT64_TYPE:
+		problem = CompareAs<int64>(&BMessage::FindInt64, a, b, name, i);
+		break;
+	case B_FLOAT_TYPE:
+		problem = CompareAs<float>(&BMessage::FindFloat, a, b, name, i);
+		break;
+	case B_DOUBLE_TYPE:
+		problem = CompareAs<double>(&BMessage::FindDouble, a, b, name, i);
+		break;
+	case B_STRING_TYPE:
+		problem = CompareAs<std::string>(&BMessage::FindString, a, b, name, i);
+		break;
+	case B_MESSAGE_TYPE:
+		problem = CompareNested(a, b, name, i);
+		break;
+	default:
+		problem = "a type the text form does not keep";
+		break;
 	}
-	case B_INT8_TYPE: {
-		int8 x = 0, y = 0;
-		a.FindInt8(name, i, &x);
-		b.FindInt8(name, i, &y);
-		return x == y ? "" : differ(Show(x), Show(y));
-	}
-	case B_INT16_TYPE: {
-		int16 x = 0, y = 0;
-		a.FindInt16(name, i, &x);
-		b.FindInt16(name, i, &y);
-		return x == y ? "" : differ(Show(x), Show(y));
-	}
-	case B_INT32_TYPE: {
-		int32 x = 0, y = 0;
-		a.FindInt32(name, i, &x);
-		b.FindInt32(name, i, &y);
-		return x == y ? "" : differ(Show(x), Show(y));
-	}
-	case B_INT64_TYPE: {
-		int64 x = 0, y = 0;
-		a.FindInt64(name, i, &x);
-		b.FindInt64(name, i, &y);
-		return x == y ? "" : differ(Show(x), Show(y));
-	}
-	case B_FLOAT_TYPE: {
-		float x = 0, y = 0;
-		a.FindFloat(name, i, &x);
-		b.FindFloat(name, i, &y);
-		return CloseEnough(x, y) ? "" : differ(Show(x), Show(y));
-	}
-	case B_DOUBLE_TYPE: {
-		double x = 0, y = 0;
-		a.FindDouble(name, i, &x);
-		b.FindDouble(name, i, &y);
-		return CloseEnough(x, y) ? "" : differ(Show(x), Show(y));
-	}
-	case B_STRING_TYPE: {
-		std::string x, y;
-		a.FindString(name, i, &x);
-		b.FindString(name, i, &y);
-		return x == y ? "" : differ("\"" + x + "\"", "\"" + y + "\"");
-	}
-	case B_MESSAGE_TYPE: {
-		BMessage x, y;
-		a.FindMessage(name, i, &x);
-		b.FindMessage(name, i, &y);
-		const std::string inner = Difference(x, y);
-		return inner.empty() ? "" : where + inner;
-	}
-	}
-	return where + "a type the text form does not keep";
+	if (problem.empty())
+		return problem;
+	return std::string("\"") + name + "\"[" + std::to_string(i) + "]: " + problem;
 }
 
 void CountTypes(const BMessage& message, std::map<std::string, long>* counts)
