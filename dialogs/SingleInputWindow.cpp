@@ -85,6 +85,7 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 	textView = new BTextView(BRect(5, 5 + lineHeight, right - 5, 5 + 2 * lineHeight), kTextViewName,
 	                         BRect(0, 0, right - 10, lineHeight), B_FOLLOW_NONE, 0);
 	mainView->AddChild(textView);
+	textView->SetAccessibleLabel(labelView);
 
 	okButton->MoveTo(right - cancelWidth - okWidth - 13, 2 * lineHeight + 11);
 	cancelButton->MoveTo(right - 5 - cancelWidth, 2 * lineHeight + 15);

@@ -71,9 +71,10 @@ LocationWindow::LocationWindow(LocationSelectionWindow* selectionWindow, Player*
 	AddColumn(mainView, 5, 51, nullptr, kMsgSellBase, quantityButtons);
 	AddColumn(mainView, 56, 122, dope_names, kMsgInfoBase, nameButtons);
 	AddColumn(mainView, 127, 193, nullptr, kMsgBuyBase, priceButtons);
+	BStringView* captions[kSideCount];
 	for (int32 j = 0; j < kSideCount; j++) {
 		const float top = kCaptionSpacing * j + 11;
-		AddString(mainView, BRect(198, top, 238, top + 14), sides[j]);
+		captions[j] = AddString(mainView, BRect(198, top, 238, top + 14), sides[j]);
 	}
 	for (int32 j = 0; j < kSideCount; j++) {
 		const float top = kCaptionSpacing * j + 34;
@@ -81,9 +82,11 @@ LocationWindow::LocationWindow(LocationSelectionWindow* selectionWindow, Player*
 	}
 	gunView = AddString(mainView, BRect(198, 246, 220, 260), "");
 	timeView = AddString(mainView, BRect(5, 237, 133, 251), "");
-	AddButton(mainView, BRect(5, 256, 51, 280), "SellButton", "Sell", kMsgSellInfo);
-	AddButton(mainView, BRect(56, 256, 122, 280), "JetButton", "Jet", kMsgJet);
-	AddButton(mainView, BRect(127, 256, 193, 280), "BuyButton", "Buy", kMsgBuyInfo);
+	BButton* const commands[] = {
+	    AddButton(mainView, BRect(5, 256, 51, 280), "SellButton", "Sell", kMsgSellInfo),
+	    AddButton(mainView, BRect(56, 256, 122, 280), "JetButton", "Jet", kMsgJet),
+	    AddButton(mainView, BRect(127, 256, 193, 280), "BuyButton", "Buy", kMsgBuyInfo)};
+	describeForScreenReader(mainView, captions, commands);
 
 	Run();
 }

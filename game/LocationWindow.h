@@ -11,6 +11,7 @@
 
 class BButton;
 class BStringView;
+class BView;
 class LocationSelectionWindow;
 class Player;
 
@@ -66,6 +67,11 @@ private:
 	void finishQuestion();
 	void ask(const char* title, const std::string& prompt);
 	void closeDialogs();
+
+	// What a screen reader needs beside the labels: what each number is, which caption names
+	// which value, and the order a sighted player reads the window in.
+	void describeForScreenReader(BView* mainView, BStringView* const* captions,
+	                             BButton* const* commands);
 
 	BButton* quantityButtons[kDrugCount];
 	BButton* nameButtons[kDrugCount];

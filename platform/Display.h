@@ -104,6 +104,10 @@ std::string ViewText(Handle view);
 void SetViewColor(Handle view, uint8 red, uint8 green, uint8 blue, uint8 alpha);
 void SetButtonRole(Handle button, bool isDefault, bool isCancel);
 void FocusView(Handle view);
+// What a screen reader is told beside a view's text.
+void SetViewDescription(Handle view, const std::string& description);
+void SetViewLabel(Handle view, Handle label);
+void SetReadingOrder(const std::vector<Handle>& views);
 
 Handle AddMenu(Handle menuBar, const std::string& title);
 void AddMenuItem(Handle menu, const std::string& label, int32 invokeToken);

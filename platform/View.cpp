@@ -152,6 +152,29 @@ void BView::FillSpec(display::ViewSpec* desc) const
 	desc->alpha = fViewColor.alpha;
 }
 
+void BView::SetAccessibleDescription(const char* description)
+{
+	fDescription = description != nullptr ? description : "";
+	if (IsRealized())
+		display::SetViewDescription(fHandle, fDescription);
+}
+
+void BView::SetAccessibleLabel(BView* label)
+{
+	if (label != nullptr && IsRealized() && label->IsRealized())
+		display::SetViewLabel(fHandle, label->fHandle);
+}
+
+void BView::SetReadingOrder(const std::vector<BView*>& children)
+{
+	std::vector<int64> handles;
+	for (BView* child : children) {
+		if (child != nullptr && child->fParent == this && child->IsRealized())
+			handles.push_back(child->fHandle);
+	}
+	display::SetReadingOrder(handles);
+}
+
 void BView::Realize(BWindow* window, int64 parentHandle)
 {
 	fWindow = window;
@@ -159,6 +182,8 @@ void BView::Realize(BWindow* window, int64 parentHandle)
 	display::ViewSpec desc;
 	FillSpec(&desc);
 	fHandle = display::CreateView(window->DisplayHandle(), parentHandle, desc);
+	if (!fDescription.empty())
+		display::SetViewDescription(fHandle, fDescription);
 	AttachedToWindow();
 	for (BView* child : fChildren)
 		child->Realize(window, fHandle);

@@ -47,6 +47,17 @@ public:
 
 	virtual void AttachedToWindow() {}
 	virtual void DetachedFromWindow() {}
+	// What a screen reader says of the view beside its text: what it stands for and what
+	// pressing it does.
+	void SetAccessibleDescription(const char* description);
+	// The string view whose text names this one for a screen reader (a labelled-by relation).
+	// Both must be attached to the same window; the label's text should hold no '&', which
+	// would show as a keyboard mnemonic.
+	void SetAccessibleLabel(BView* label);
+	// The order in which a screen reader reads these attached children of the view; those
+	// not named follow. The views' own order, and what draws over what, are unchanged.
+	void SetReadingOrder(const std::vector<BView*>& children);
+
 	virtual void GetPreferredSize(float* width, float* height);
 	virtual void ResizeToPreferred();
 
@@ -68,6 +79,7 @@ private:
 	uint32 fResizingMode;
 	uint32 fFlags;
 	rgb_color fViewColor{255, 255, 255, 255};
+	std::string fDescription;
 	bool fHasViewColor = false;
 	BView* fParent = nullptr;
 	BWindow* fWindow = nullptr;

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libxcb1-dev
   googletest libgtest-dev libxtst-dev
   fonts-dejavu-core
-  xvfb xdotool imagemagick x11-utils dbus-daemon
+  xvfb xdotool imagemagick x11-utils dbus-daemon at-spi2-core python3-pyatspi
   clang-14 libclang-rt-14-dev
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
 )

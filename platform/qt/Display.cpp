@@ -5,6 +5,7 @@
 
 #include "Dispatcher.h"
 #include "DisplayState.h"
+#include "KitAccessible.h"
 #include "KitAlert.h"
 
 namespace display {
@@ -57,6 +58,7 @@ bool Initialize()
 	palette.setColor(QPalette::Window, QColor(kGrey, kGrey, kGrey));
 	QApplication::setPalette(palette);
 	QApplication::setQuitOnLastWindowClosed(false);
+	InstallKitAccessibility();
 	dispatcher::Start();
 	return true;
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "DisplayState.h"
+#include "KitAccessible.h"
 #include "KitTextEdit.h"
 
 namespace display {
@@ -252,6 +253,42 @@ void SetViewColor(Handle view, uint8 red, uint8 green, uint8 blue, uint8 alpha)
 	Call([&] {
 		if (QWidget* widget = WidgetFor(view))
 			SetBackground(widget, QColor(red, green, blue, alpha));
+	});
+}
+
+void SetViewDescription(Handle view, const std::string& description)
+{
+	Call([&] {
+		if (QWidget* widget = WidgetFor(view))
+			widget->setAccessibleDescription(QString::fromStdString(description));
+	});
+}
+
+// Qt tells a label's buddy as the buddy's labelled-by relation and the label's label-for.
+void SetViewLabel(Handle view, Handle label)
+{
+	Call([&] {
+		auto* caption = qobject_cast<QLabel*>(WidgetFor(label));
+		QWidget* widget = WidgetFor(view);
+		if (caption != nullptr && widget != nullptr)
+			caption->setBuddy(widget);
+	});
+}
+
+void SetReadingOrder(const std::vector<Handle>& views)
+{
+	Call([&] {
+		std::vector<QWidget*> children;
+		QWidget* parent = nullptr;
+		for (Handle view : views) {
+			QWidget* widget = WidgetFor(view);
+			if (widget == nullptr || (parent != nullptr && widget->parentWidget() != parent))
+				continue;
+			parent = widget->parentWidget();
+			children.push_back(widget);
+		}
+		if (parent != nullptr)
+			SetAccessibleReadingOrder(parent, children);
 	});
 }
 

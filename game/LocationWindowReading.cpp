@@ -1,0 +1,48 @@
+// The main window as a screen reader presents it: the numbers say what they are, each value
+// is tied to its caption, and the views are read row by row as a sighted player reads them.
+#include <string>
+#include <vector>
+
+#include "Button.h"
+#include "GameTables.h"
+#include "LocationWindow.h"
+#include "StringView.h"
+#include "View.h"
+
+namespace {
+
+std::string QuantityDescription(const char* drug)
+{
+	return std::string("Units of ") + drug + " you hold. Press to sell " + drug + ".";
+}
+
+std::string PriceDescription(const char* drug)
+{
+	return std::string("Price of one unit of ") + drug
+	       + " here today, None when it is not on sale. Press to buy " + drug + ".";
+}
+
+std::string NameDescription(const char* drug)
+{
+	return std::string("Press to read about ") + drug + ".";
+}
+
+} // namespace
+
+void LocationWindow::describeForScreenReader(BView* mainView, BStringView* const* captions,
+                                             BButton* const* commands)
+{
+	std::vector<BView*> order;
+	for (int32 i = 0; i < kDrugCount; i++) {
+		quantityButtons[i]->SetAccessibleDescription(QuantityDescription(dope_names[i]).c_str());
+		nameButtons[i]->SetAccessibleDescription(NameDescription(dope_names[i]).c_str());
+		priceButtons[i]->SetAccessibleDescription(PriceDescription(dope_names[i]).c_str());
+		order.insert(order.end(), {quantityButtons[i], nameButtons[i], priceButtons[i]});
+	}
+	for (int32 j = 0; j < kSideCount; j++) {
+		statusViews[j]->SetAccessibleLabel(captions[j]);
+		order.insert(order.end(), {captions[j], statusViews[j]});
+	}
+	order.insert(order.end(), {gunView, timeView, commands[0], commands[1], commands[2]});
+	mainView->SetReadingOrder(order);
+}

@@ -1,0 +1,99 @@
+// The screen reader's view of the kit's widgets.
+#include "KitAccessible.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include "KitWindow.h"
+
+namespace {
+
+// Display thread only. An entry goes with its widget.
+std::unordered_map<const QWidget*, std::vector<QPointer<QWidget>>> sReadingOrders;
+
+// A kit view: its children in the reading order the game gave, then the rest as Qt has them.
+class KitViewAccessible : public QAccessibleWidget {
+public:
+	explicit KitViewAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+
+	int childCount() const override { return int(Children().size()); }
+
+	QAccessibleInterface* child(int index) const override
+	{
+		const std::vector<QObject*> children = Children();
+		if (index < 0 || size_t(index) >= children.size())
+			return nullptr;
+		return QAccessible::queryAccessibleInterface(children[size_t(index)]);
+	}
+
+	int indexOfChild(const QAccessibleInterface* child) const override
+	{
+		if (child == nullptr)
+			return -1;
+		const std::vector<QObject*> children = Children();
+		const auto it = std::find(children.begin(), children.end(), child->object());
+		return it == children.end() ? -1 : int(it - children.begin());
+	}
+
+private:
+	std::vector<QObject*> Children() const
+	{
+		std::vector<QObject*> own;
+		for (int i = 0; i < QAccessibleWidget::childCount(); i++) {
+			if (QAccessibleInterface* child = QAccessibleWidget::child(i))
+				own.push_back(child->object());
+		}
+		const auto order = sReadingOrders.find(widget());
+		if (order == sReadingOrders.end())
+			return own;
+		std::vector<QObject*> ordered;
+		for (const QPointer<QWidget>& named : order->second) {
+			const auto it = std::find(own.begin(), own.end(), named.data());
+			if (named != nullptr && it != own.end()) {
+				ordered.push_back(*it);
+				own.erase(it);
+			}
+		}
+		ordered.insert(ordered.end(), own.begin(), own.end());
+		return ordered;
+	}
+};
+
+// Qt asks the factory for each class of the object's ancestry, most derived first. The kit's
+// window and plain views have no meta-object of their own, so both come under QWidget's name.
+QAccessibleInterface* KitAccessibleFactory(const QString& className, QObject* object)
+{
+	if (className != QLatin1String("QWidget") || !object->isWidgetType())
+		return nullptr;
+	auto* widget = static_cast<QWidget*>(object);
+	if (auto* window = dynamic_cast<KitWindow*>(widget))
+		return new QAccessibleWidget(window, QAccessible::Window);
+	if (widget->metaObject() == &QWidget::staticMetaObject
+	    && dynamic_cast<KitWindow*>(widget->window()) != nullptr)
+		return new KitViewAccessible(widget);
+	return nullptr;
+}
+
+} // namespace
+
+void InstallKitAccessibility()
+{
+	static bool installed = false;
+	if (installed)
+		return;
+	installed = true;
+	QAccessible::installFactory(KitAccessibleFactory);
+}
+
+void SetAccessibleReadingOrder(QWidget* parent, const std::vector<QWidget*>& children)
+{
+	if (sReadingOrders.find(parent) == sReadingOrders.end())
+		QObject::connect(parent, &QObject::destroyed, [parent] { sReadingOrders.erase(parent); });
+	sReadingOrders[parent] = std::vector<QPointer<QWidget>>(children.begin(), children.end());
+	QAccessibleEvent reordered(parent, QAccessible::ObjectReorder);
+	QAccessible::updateAccessibility(&reordered);
+}

@@ -1,0 +1,15 @@
+// How the kit's widgets present themselves to a screen reader where Qt's defaults fall short.
+#pragma once
+
+#include <vector>
+
+class QWidget;
+
+// Once, before any widget is asked for: a kit window is a frame, as a window of its own is
+// to a screen reader (Qt makes a plain top-level widget a "filler"), and a kit view reads its
+// children in the order the game gives.
+void InstallKitAccessibility();
+
+// The order in which a screen reader reads these children of one widget; children not named
+// follow in their own order. Qt's own order of the widgets (drawing, focus) is untouched.
+void SetAccessibleReadingOrder(QWidget* parent, const std::vector<QWidget*>& children);
