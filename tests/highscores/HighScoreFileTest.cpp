@@ -195,6 +195,7 @@ TEST_F(HighScoreFileTest, SaverKilledAtRandomPointsLeavesAWholeTable)
 	const std::string tables[] = {saver::TableText(0), saver::TableText(1)};
 	std::mt19937 random(std::random_device{}());
 	int sawNew = 0;
+	int insideASave = 0;
 	for (int round = 0; round < 100; round++) {
 		ChildProcess saver({SKELVANE_SAVER, "churn", fFolder.string()});
 		ASSERT_TRUE(saver.Started());
@@ -211,11 +212,17 @@ TEST_F(HighScoreFileTest, SaverKilledAtRandomPointsLeavesAWholeTable)
 		    << "round " << round << ": " << now.size() << " bytes:\n"
 		    << now.substr(0, 300);
 		sawNew += now == tables[1] ? 1 : 0;
+		// A temporary file left behind: the kill came in the middle of a save.
+		const std::vector<std::string> left = Leftovers(fFolder);
+		insideASave += left.empty() ? 0 : 1;
+		for (const std::string& name : left)
+			fs::remove(fFolder / name);
 		HighScoreNames names;
 		HighScoreScores scores;
 		ASSERT_EQ(File().Read(&names, &scores), B_OK);
 	}
 	RecordProperty("rounds ending on the new table", sawNew);
+	RecordProperty("rounds killed inside a save", insideASave);
 }
 
 // Two games ending together, each having read the table before the other saved: both rows are
