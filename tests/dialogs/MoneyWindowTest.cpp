@@ -57,6 +57,10 @@ const Mode kLoanShark{"LoanShark",  2,       "Loan Shark Options", "What would y
 
 constexpr const char* kAmount = "Enter Amount";
 
+// A coat changed behind the main window's back, and how its labels show it once refreshed.
+constexpr int32 kQuietCoat = 123;
+constexpr const char* kQuietCoatLabel = "0/123";
+
 // The player's money as the main window shows it.
 struct Money {
 	int32 cash;
@@ -519,10 +523,13 @@ TEST_P(AmountTest, AppliesOrRefusesAndRefreshes)
 	                         : c.button == std::string("Borrow")   ? "borrow"
 	                                                               : "repay";
 	EXPECT_EQ(question, "How much would you like to " + verb + "?");
+	// Only the refresh that follows the answer can show this, refused or not.
+	ChangeQuietly([](Player& p) { p.setCoat(kQuietCoat); });
 	Answer(c.typed);
 	if (c.refusalTitle != nullptr)
 		ExpectRefusal(c.refusalTitle, c.refusalText);
 	ExpectMoney(c.after);
+	EXPECT_EQ(game.Labels("Bronx").values[3], kQuietCoatLabel);
 
 	// The question is over; a granted loan, even of nothing, is the visit's one loan, and a
 	// debt paid off leaves nothing to repay.
@@ -640,6 +647,23 @@ TEST_F(MoneyWindowTest, AnAmountWindowClosedByItsCloseBoxLeavesTheButtonsInert)
 	ASSERT_TRUE(bot.Press(kLoanShark.title, "Done"));
 	ASSERT_TRUE(bot.WaitForWindowGone(kLoanShark.title));
 	ExpectMoney({1234, 5500, 0});
+}
+
+// An answer that carries no amount still ends the question and refreshes the main window.
+TEST_F(MoneyWindowTest, AnAnswerWithoutAValueEndsTheQuestion)
+{
+	Arrive({2000, 5500, 0});
+	const BMessenger window = Open(kBank);
+	Ask(kBank, "Deposit");
+	// Its own answer would carry a value; this one comes in its place.
+	ASSERT_TRUE(bot.Close(kAmount));
+	ASSERT_TRUE(bot.WaitForWindowGone(kAmount));
+	ChangeQuietly([](Player& p) { p.setCoat(kQuietCoat); });
+	BMessage bare(kMsgAnswer);
+	ASSERT_EQ(window.SendMessage(&bare, static_cast<BHandler*>(nullptr)), B_OK);
+	ExpectMoney({2000, 5500, 0});
+	EXPECT_EQ(game.Labels("Bronx").values[3], kQuietCoatLabel);
+	EXPECT_EQ(Ask(kBank, "Withdraw"), "How much would you like to withdraw?");
 }
 
 // Every way out tells the main window, which refreshes.
