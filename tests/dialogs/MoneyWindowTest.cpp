@@ -791,33 +791,62 @@ INSTANTIATE_TEST_SUITE_P(
                                 RestartFromTheMenu}),
     [](const testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
-// Answers from the bank's thread, moves on the travel window's, a purchase and refreshes on the
-// main window's, all at once: every change to the player is made under the one lock, so none is
-// lost and the thread sanitizer has nothing to report.
-TEST_F(MoneyWindowTest, ABurstOfAnswersRacesAMove)
+// One of the bank's operations pressed and answered over and over, straight into the window's
+// queue, as the purchase and each move get under way: deposits race the purchase for the cash,
+// withdrawals race each day's interest for the savings.
+struct BurstCase {
+	const char* name;
+	uint32 press;
+	Money before;
+	// Before the purchase.
+	int32 cashAfter;
+	int32 bankAtLeast;
+};
+
+std::ostream& operator<<(std::ostream& out, const BurstCase& c)
 {
-	constexpr int kAnswers = 20;
-	Arrive({2000, 5500, 0});
+	return out << c.name;
+}
+
+class BurstTest : public MoneyWindowTest, public testing::WithParamInterface<BurstCase> {};
+
+constexpr int kBurst = 5;
+constexpr int kBurstTotal = 4 * kBurst;
+constexpr int kLudesBought = 5;
+constexpr int kLudesPrice = 20;
+
+// Answers from the bank's thread, moves on the travel window's (each day adding interest to the
+// debt and the savings), a purchase and refreshes on the main window's, all at once: every read
+// that decides a refusal and every change to the player is made under the one lock, so none is
+// lost and the thread sanitizer has nothing to report.
+TEST_P(BurstTest, AnswersRaceAMove)
+{
+	const BurstCase& c = GetParam();
+	Arrive(c.before);
 	const BMessenger window = Open(kBank);
-	for (int i = 0; i < kAnswers; i++) {
-		ASSERT_EQ(window.SendMessage(kMsgMoneyFirstAction), B_OK);
-		BMessage answer(kMsgAnswer);
-		answer.AddString("Value", "1");
-		ASSERT_EQ(window.SendMessage(&answer, static_cast<BHandler*>(nullptr)), B_OK);
-	}
+	// Without waiting for the handling, which waits for the move or the purchase.
+	const auto burst = [&](int answers) {
+		for (int i = 0; i < answers; i++) {
+			ASSERT_EQ(window.SendMessage(c.press), B_OK);
+			BMessage answer(kMsgAnswer);
+			answer.AddString("Value", "1");
+			ASSERT_EQ(window.SendMessage(&answer, static_cast<BHandler*>(nullptr)), B_OK);
+		}
+	};
 	// Trading meanwhile, on the main window's thread: five Ludes at $20.
 	ASSERT_TRUE(bot.PressNoWait("Bronx", "20"));
 	ASSERT_TRUE(bot.WaitForWindow("Buy"));
-	ASSERT_TRUE(bot.Type("Buy", "5"));
+	ASSERT_TRUE(bot.Type("Buy", std::to_string(kLudesBought)));
 	ASSERT_TRUE(bot.PressNoWait("Buy", "Ok"));
+	burst(kBurst);
 	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
 	ASSERT_TRUE(bot.PressNoWait("Bronx", "Jet"));
 	ASSERT_TRUE(bot.WaitForWindow("Jet"));
-	// Without waiting for the handling, which would wait for the burst too.
 	const char* const route[] = {"Ghetto", "Manhattan", "Coney Island"};
 	for (const char* to : route) {
 		gametest::ScriptPrices(kPrices, {kSpeed, kSpeed, kSpeed});
 		ASSERT_TRUE(bot.PressNoWait("Jet", to));
+		burst(kBurst);
 		ASSERT_TRUE(bot.WaitForWindow(to));
 		if (to != route[2]) {
 			ASSERT_TRUE(bot.PressNoWait(to, "Jet"));
@@ -827,14 +856,23 @@ TEST_F(MoneyWindowTest, ABurstOfAnswersRacesAMove)
 	ASSERT_TRUE(bot.WaitIdle());
 	EXPECT_EQ(bot.CountAlerts(), 0);
 	ASSERT_TRUE(game.ReadPlayer([&](const Player& p) {
-		EXPECT_EQ(p.getCash(), 2000 - kAnswers - 5 * 20);
-		EXPECT_EQ(p.getDrugs(2), 5);
-		EXPECT_GE(p.getBank(), kAnswers);
+		EXPECT_EQ(p.getCash(), c.cashAfter - kLudesBought * kLudesPrice);
+		EXPECT_EQ(p.getDrugs(2), kLudesBought);
+		// The interest leaves the savings to the order of things.
+		EXPECT_GE(p.getBank(), c.bankAtLeast);
 		EXPECT_EQ(p.getTimeLeft(), 27);
 	}));
 	ASSERT_TRUE(bot.Press(kBank.title, "Done"));
 	ASSERT_TRUE(bot.WaitForWindowGone(kBank.title));
 	ASSERT_TRUE(bot.WaitForWindowGone(kAmount));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, BurstTest,
+    testing::Values(
+        BurstCase{
+            "Deposit", kMsgMoneyFirstAction, {2000, 5500, 0}, 2000 - kBurstTotal, kBurstTotal},
+        BurstCase{"Withdraw", kMsgMoneySecondAction, {2000, 5500, 1000}, 2000 + kBurstTotal, 0}),
+    [](const testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.name); });
 
 } // namespace
