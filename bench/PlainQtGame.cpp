@@ -1,8 +1,9 @@
 // The yardstick for the game's start-up and moves: plain Qt Widgets building the game's two
 // windows as the kit draws them (Fusion style, DejaVu Sans at 10 px, the same grey, frames,
-// labels, buttons and menu), on the main thread with no kit at all. A location button hides
-// the travel window, draws new prices, takes a day off and shows the main window; the main
-// window's "Jet" goes back. Cancel before the first move and the menu's Quit end it.
+// labels, buttons and menu, the same window icon), on the main thread with no kit at all. A
+// location button hides the travel window, draws new prices, takes a day off and shows the main
+// window; the main window's "Jet" goes back. Cancel before the first move and the menu's Quit end
+// it.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +11,16 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
+
+#include "SkelvaneIcons.h"
 
 namespace {
 
@@ -200,6 +206,13 @@ int main(int argc, char** argv)
 	palette.setColor(QPalette::Window, QColor(kGrey, kGrey, kGrey));
 	QApplication::setPalette(palette);
 	QApplication::setQuitOnLastWindowClosed(false);
+	QIcon icon;
+	for (int i = 0; i < kSkelvaneIconCount; i++) {
+		QImage image;
+		if (image.loadFromData(kSkelvaneIcons[i].png, int(kSkelvaneIcons[i].size), "PNG"))
+			icon.addPixmap(QPixmap::fromImage(image));
+	}
+	QApplication::setWindowIcon(icon);
 	Game game;
 	game.Start();
 	return application.exec();

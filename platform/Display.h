@@ -76,6 +76,10 @@ void Call(const std::function<void()>& fn);
 // The same, but gives up when the display has not started on fn within the time: false then,
 // and fn never runs. Once fn has started it is waited for.
 bool CallWithin(const std::function<void()>& fn, bigtime_t timeout);
+// Runs fn on the display's thread in turn with every Call, without waiting for it: what it
+// changes is there for any later Call. For changes that answer nothing (texts, titles,
+// showing), so that a window setting twenty labels does not wait twenty times.
+void Post(std::function<void()> fn);
 // On the display's thread: runs work on a thread of its own while the display keeps going,
 // and answers what work answered (a test run, a benchmark run).
 int RunBeside(const std::function<int()>& work);

@@ -262,6 +262,23 @@ bool CallWithin(const std::function<void()>& fn, bigtime_t timeout)
 	return true;
 }
 
+void Post(std::function<void()> fn)
+{
+	if (!sReady)
+		return;
+	if (IsDisplayThread()) {
+		fn();
+		return;
+	}
+	auto request = std::make_shared<Request>();
+	request->fn = std::move(fn);
+	{
+		std::lock_guard lock(sQueueMutex);
+		sQueue.push_back(std::move(request));
+	}
+	Wake();
+}
+
 int RunBeside(const std::function<int()>& work)
 {
 	std::atomic<bool> finished{false};

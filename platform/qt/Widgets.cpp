@@ -154,7 +154,7 @@ void DestroyWindow(Handle window)
 
 void SetWindowTitle(Handle window, const std::string& title)
 {
-	Call([&] {
+	Post([window, title] {
 		if (KitWindow* widget = WindowFor(window)) {
 			widget->setWindowTitle(QString::fromStdString(title));
 			widget->setAccessibleName(widget->windowTitle());
@@ -164,7 +164,7 @@ void SetWindowTitle(Handle window, const std::string& title)
 
 void SetWindowVisible(Handle window, bool visible)
 {
-	Call([&] {
+	Post([window, visible] {
 		if (KitWindow* widget = WindowFor(window)) {
 			widget->setVisible(visible);
 			if (visible) {
@@ -218,7 +218,7 @@ void DestroyView(Handle view)
 
 void SetViewGeometry(Handle view, Geometry geometry)
 {
-	Call([&] {
+	Post([view, geometry] {
 		if (QWidget* widget = WidgetFor(view))
 			widget->setGeometry(ToRect(geometry));
 	});
@@ -226,7 +226,7 @@ void SetViewGeometry(Handle view, Geometry geometry)
 
 void SetViewText(Handle view, const std::string& text)
 {
-	Call([&] {
+	Post([view, text] {
 		QWidget* widget = WidgetFor(view);
 		const QString value = QString::fromStdString(text);
 		if (auto* label = qobject_cast<QLabel*>(widget)) {
