@@ -323,4 +323,18 @@ TEST_F(CopHuntTest, LaterChasesRememberTheDeadAndStartAfresh)
 	ASSERT_TRUE(game.ReadPlayer([](const Player& p) { EXPECT_EQ(p.getCopCount(), 0); }));
 }
 
+// The program ending while a question is up answers no button: the chase stops where it is,
+// without a draw or another alert on the way out.
+TEST_F(CopHuntTest, AQuestionLeftUnansweredAtTheEndStopsTheChase)
+{
+	const std::vector<int> draws = {0, 0, 0};
+	Arrive(3, 1, 2000);
+	Chase(draws);
+	robot::AlertInfo question;
+	ASSERT_TRUE(bot.WaitForAlert(&question));
+	EXPECT_EQ(question.text, std::string(kThree) + kChasing);
+	ASSERT_TRUE(game.Runner().Stop());
+	EXPECT_EQ(Chance::PendingDraws(), int(draws.size()));
+}
+
 } // namespace
