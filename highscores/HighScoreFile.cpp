@@ -122,6 +122,9 @@ status_t HighScoreFile::Update(HighScoreNames* names, HighScoreScores* scores,
 	*names = std::move(nowNames);
 	*scores = nowScores;
 	change(names, scores);
+	// Under the lock no other game is saving, so this is the time to clear what a killed one
+	// left.
+	remove_abandoned_saves(fPath.c_str());
 	return Write(*names, *scores);
 }
 

@@ -39,7 +39,7 @@ public:
 	// at the same time in another process keeps its row too. The rows are replaced by what the
 	// file holds now, then changed. When the file cannot be read the change is made to the rows
 	// as given and nothing is written. A failed save leaves the old file and says so on
-	// standard error.
+	// standard error. Temporary files that a killed save left behind are removed first.
 	using Change = std::function<void(HighScoreNames*, HighScoreScores*)>;
 	status_t Update(HighScoreNames* names, HighScoreScores* scores, const Change& change) const;
 

@@ -1,7 +1,9 @@
 // Directories, the settings folder, safe saves and bounded reads.
 #include "Storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,11 +70,32 @@ int WriteAll(int fd, const std::string& contents)
 	return 0;
 }
 
+constexpr const char* kTemporaryMark = ".tmp-";
+
+std::string BaseName(const std::string& path)
+{
+	const size_t slash = path.rfind('/');
+	return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The id of the process that made this temporary file of the base name, or 0 when the name is
+// not one of them.
+pid_t TemporaryOwner(const std::string& entry, const std::string& base)
+{
+	const std::string prefix = base + kTemporaryMark;
+	if (entry.compare(0, prefix.size(), prefix) != 0)
+		return 0;
+	const char* digits = entry.c_str() + prefix.size();
+	char* end = nullptr;
+	const long pid = std::strtol(digits, &end, 10);
+	return end != digits && *end == '-' && pid > 0 ? pid_t(pid) : 0;
+}
+
 // A name no other save uses: this process's id and a count, beside the file.
 int OpenTemporary(const std::string& path, std::string* temporary)
 {
 	for (int attempt = 0; attempt < 100; attempt++) {
-		*temporary = path + ".tmp-" + std::to_string(::getpid()) + "-"
+		*temporary = path + kTemporaryMark + std::to_string(::getpid()) + "-"
 		             + std::to_string(sTemporaryCount.fetch_add(1));
 		// The usual request of a program writing a document; the umask trims it.
 		const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
@@ -162,6 +185,28 @@ status_t save_file_safely(const char* path, const std::string& contents, int* er
 	if (const int syncFailure = SyncFolder(FolderOf(target)); syncFailure != 0)
 		return Failed(error, syncFailure);
 	return B_OK;
+}
+
+int32 remove_abandoned_saves(const char* path)
+{
+	if (path == nullptr || *path == '\0')
+		return 0;
+	const std::string target(path);
+	const std::string folder = FolderOf(target);
+	const std::string base = BaseName(target);
+	DIR* directory = ::opendir(folder.c_str());
+	if (directory == nullptr)
+		return 0;
+	int32 removed = 0;
+	while (const dirent* entry = ::readdir(directory)) {
+		const pid_t owner = TemporaryOwner(entry->d_name, base);
+		if (owner == 0 || ::kill(owner, 0) == 0 || errno != ESRCH)
+			continue;
+		if (::unlink((folder + "/" + entry->d_name).c_str()) == 0)
+			removed++;
+	}
+	::closedir(directory);
+	return removed;
 }
 
 status_t read_regular_file(const char* path, size_t limit, std::string* contents, int* error)

@@ -20,6 +20,11 @@ status_t find_settings_directory(std::string* path);
 // as it was and *error (when given) holds the errno that stopped the save.
 status_t save_file_safely(const char* path, const std::string& contents, int* error = nullptr);
 
+// Removes what saves of this file left when their process was killed in mid-save: the
+// temporary files of processes that are gone. Those of a live process may be in use and stay.
+// Answers how many went.
+int32 remove_abandoned_saves(const char* path);
+
 // Reads a whole regular file of at most limit bytes without ever blocking on it: a FIFO, a
 // device or a folder in its place answers B_BAD_TYPE, a larger file B_BAD_VALUE, a missing one
 // B_ENTRY_NOT_FOUND, any other failure B_ERROR (with the errno in *error when given).

@@ -212,15 +212,15 @@ TEST_F(HighScoreFileTest, SaverKilledAtRandomPointsLeavesAWholeTable)
 		    << "round " << round << ": " << now.size() << " bytes:\n"
 		    << now.substr(0, 300);
 		sawNew += now == tables[1] ? 1 : 0;
-		// A temporary file left behind: the kill came in the middle of a save.
-		const std::vector<std::string> left = Leftovers(fFolder);
-		insideASave += left.empty() ? 0 : 1;
-		for (const std::string& name : left)
-			fs::remove(fFolder / name);
+		// A temporary file left behind: the kill came in the middle of a save. The next save
+		// clears it away.
+		insideASave += Leftovers(fFolder).empty() ? 0 : 1;
 		HighScoreNames names;
 		HighScoreScores scores;
 		ASSERT_EQ(File().Read(&names, &scores), B_OK);
 	}
+	ASSERT_EQ(InsertRow("after", 1), B_OK);
+	EXPECT_TRUE(Leftovers(fFolder).empty()) << "a killed save's temporary file was left";
 	RecordProperty("rounds ending on the new table", sawNew);
 	RecordProperty("rounds killed inside a save", insideASave);
 }

@@ -1,7 +1,9 @@
 // Directories and the settings folder by the XDG rules.
 #include <Storage.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -155,6 +157,27 @@ TEST_F(StorageTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
 	EXPECT_EQ(error, EIO);
 	EXPECT_EQ(Contents(file), "old");
 	EXPECT_EQ(std::distance(fs::directory_iterator(fRoot), fs::directory_iterator()), 2);
+}
+
+// The temporary files of saves whose process is gone are removed; those of a live process and
+// every other file stay.
+TEST_F(StorageTest, AbandonedSavesOfGoneProcessesAreRemoved)
+{
+	pid_t gone = 0;
+	char* const argv[] = {const_cast<char*>("true"), nullptr};
+	ASSERT_EQ(posix_spawnp(&gone, "true", nullptr, nullptr, argv, environ), 0);
+	ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+	const std::string dead = "table.tmp-" + std::to_string(gone) + "-3";
+	const std::string alive = "table.tmp-" + std::to_string(getpid()) + "-0";
+	for (const std::string& name : {dead, alive, std::string("table"), std::string("table.tmp-x-1"),
+	                                "other.tmp-" + std::to_string(gone) + "-1"})
+		std::ofstream(fRoot / name) << "x";
+	EXPECT_EQ(remove_abandoned_saves((fRoot / "table").c_str()), 1);
+	EXPECT_FALSE(fs::exists(fRoot / dead));
+	EXPECT_TRUE(fs::exists(fRoot / alive));
+	EXPECT_TRUE(fs::exists(fRoot / "table"));
+	EXPECT_TRUE(fs::exists(fRoot / "table.tmp-x-1"));
+	EXPECT_TRUE(fs::exists(fRoot / ("other.tmp-" + std::to_string(gone) + "-1")));
 }
 
 } // namespace
