@@ -35,10 +35,19 @@ public:
 		Envelope next = std::move(fSlots[fHead]);
 		fHead = (fHead + 1) & (fSlots.size() - 1);
 		fCount--;
-		// Room a burst once needed goes back once the burst is over.
-		if (fCount == 0 && fSlots.size() > kKeptSlots)
-			*this = EnvelopeRing();
 		return next;
+	}
+
+	// Room a burst once needed goes back once the burst is over: handed to the caller, to be
+	// freed outside the queue's lock.
+	std::vector<Envelope> TakeSpareRoom()
+	{
+		std::vector<Envelope> spare;
+		if (fCount == 0 && fSlots.size() > kKeptSlots) {
+			spare.swap(fSlots);
+			fHead = 0;
+		}
+		return spare;
 	}
 
 private:

@@ -68,6 +68,8 @@ bool LooperPort::Push(std::unique_ptr<BMessage> message, int32 handlerToken)
 
 Envelope LooperPort::Pop()
 {
+	// Declared before the lock, so that it is freed after the lock is let go.
+	std::vector<Envelope> spare;
 	LockBriefly(fMutex);
 	std::unique_lock lock(fMutex, std::adopt_lock);
 	if (fQueue.empty()) {
@@ -87,6 +89,7 @@ Envelope LooperPort::Pop()
 	fWaiting = false;
 	Envelope next = fQueue.pop_front();
 	fQueued.store(fQueue.size(), std::memory_order_relaxed);
+	spare = fQueue.TakeSpareRoom();
 	return next;
 }
 
