@@ -54,8 +54,9 @@ public:
 	// Both must be attached to the same window; the label's text should hold no '&', which
 	// would show as a keyboard mnemonic.
 	void SetAccessibleLabel(BView* label);
-	// The order in which a screen reader reads these attached children of the view; those
-	// not named follow. The views' own order, and what draws over what, are unchanged.
+	// The order in which a screen reader reads these attached children of the view, and in
+	// which Tab moves between them; those not named follow. The views' own order, and what
+	// draws over what, are unchanged.
 	void SetReadingOrder(const std::vector<BView*>& children);
 
 	virtual void GetPreferredSize(float* width, float* height);

@@ -289,6 +289,15 @@ void SetReadingOrder(const std::vector<Handle>& views)
 		}
 		if (parent != nullptr)
 			SetAccessibleReadingOrder(parent, children);
+		// Tab goes the same way from one control to the next.
+		QWidget* previous = nullptr;
+		for (QWidget* child : children) {
+			if ((child->focusPolicy() & Qt::TabFocus) == 0)
+				continue;
+			if (previous != nullptr)
+				QWidget::setTabOrder(previous, child);
+			previous = child;
+		}
 	});
 }
 

@@ -335,6 +335,31 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"Buy", "Tap the entries in the prices column (3rd column) to buy drugs."}),
     [](const testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.button); });
 
+// Tab follows the rows as the screen reader reads them: from a drug's name to its price, then
+// to the next drug's quantity and name; the views' own order goes down each column instead.
+TEST(LocationWindowTest, TabGoesAlongTheRows)
+{
+	GameSession game;
+	ASSERT_TRUE(game.Travel("Ghetto"));
+	ASSERT_TRUE(game.WithWindowLocked(game.MainWindow(), [](BWindow& window) {
+		gametest::ForEachView(window, [](BView& view) {
+			auto* button = dynamic_cast<BButton*>(&view);
+			if (button != nullptr && std::string(button->Label()) == "Acid")
+				button->MakeFocus(true);
+		});
+	}));
+	const auto focused = [&](const std::string& label) {
+		robot::ViewInfo info;
+		return game.Robot().FindView("Ghetto", label, &info) && info.hasFocus;
+	};
+	EXPECT_TRUE(focused("Acid"));
+	ASSERT_TRUE(game.Robot().PressKey("Ghetto", "Tab"));
+	EXPECT_FALSE(focused("Cocaine"));
+	ASSERT_TRUE(game.Robot().PressKey("Ghetto", "Tab"));
+	ASSERT_TRUE(game.Robot().PressKey("Ghetto", "Tab"));
+	EXPECT_TRUE(focused("Cocaine"));
+}
+
 TEST(LocationWindowTest, TitleMessageSetsTheTitleOnlyWithATitle)
 {
 	GameSession game;
