@@ -12,4 +12,11 @@ if [[ $# -lt 1 ]]; then
 fi
 # A session's accessibility bus is named by the session bus, or by these.
 unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_PID DBUS_SESSION_BUS_WINDOWID
-exec dbus-run-session -- "$@"
+# A runtime folder of its own too: the accessibility bus puts its socket at one fixed name in
+# it (~/.cache/at-spi/bus without one), and runs side by side would take each other's.
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+status=0
+XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$@" || status=$?
+exit "$status"

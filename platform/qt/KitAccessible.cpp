@@ -64,16 +64,19 @@ private:
 };
 
 // Qt asks the factory for each class of the object's ancestry, most derived first. The kit's
-// window and plain views have no meta-object of their own, so both come under QWidget's name.
+// windows and plain views have no meta-object of their own, so both come under QWidget's
+// name. Every plain top-level widget of the display is a kit window: it is told by that, not
+// by its type, which reads as QWidget while Qt may already ask during its construction.
 QAccessibleInterface* KitAccessibleFactory(const QString& className, QObject* object)
 {
 	if (className != QLatin1String("QWidget") || !object->isWidgetType())
 		return nullptr;
 	auto* widget = static_cast<QWidget*>(object);
-	if (auto* window = dynamic_cast<KitWindow*>(widget))
-		return new QAccessibleWidget(window, QAccessible::Window);
-	if (widget->metaObject() == &QWidget::staticMetaObject
-	    && dynamic_cast<KitWindow*>(widget->window()) != nullptr)
+	if (widget->metaObject() != &QWidget::staticMetaObject)
+		return nullptr;
+	if (widget->isWindow())
+		return new QAccessibleWidget(widget, QAccessible::Window);
+	if (dynamic_cast<KitWindow*>(widget->window()) != nullptr)
 		return new KitViewAccessible(widget);
 	return nullptr;
 }

@@ -117,7 +117,23 @@ class Game:
     def __init__(self, binary):
         env = dict(os.environ, QT_QPA_PLATFORM="xcb")
         self.process = subprocess.Popen([binary, "--seed", SEED], env=env)
-        self.app = eventually(self._application, "the game on the accessibility bus")
+        try:
+            self.app = eventually(self._application, "the game on the accessibility bus")
+        except Failure as failure:
+            raise Failure(f"{failure} (the game's status: {self.process.poll()}, on the bus: "
+                          f"{self._registered()})") from None
+
+    @staticmethod
+    def _registered():
+        desktop = pyatspi.Registry.getDesktop(0)
+        apps = []
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                apps.append((app.name, app.get_process_id()))
+            except (AttributeError, GLib.Error) as error:
+                apps.append(str(error))
+        return apps
 
     def _application(self):
         desktop = pyatspi.Registry.getDesktop(0)
