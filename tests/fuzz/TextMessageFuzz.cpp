@@ -64,28 +64,27 @@ BMessage Read(TextMessage& text, const std::string& bytes)
 	return message;
 }
 
-// One file for the whole run, removed at the end. In memory where the machine has /dev/shm: on
-// ext4 a file truncated and written again is flushed on close, which would slow every run.
-std::string sScratch;
-
+// One file for the whole run, unlinked as soon as it is made and reached through its open
+// descriptor, so that nothing is left behind however the run ends (libFuzzer's own exit does
+// not run atexit handlers). In memory where the machine has /dev/shm: on ext4 a file truncated
+// and written again is flushed on close, which would slow every run.
 const std::string& ScratchFile()
 {
-	if (!sScratch.empty())
-		return sScratch;
-	const char* base = getenv("TMPDIR");
-	const std::string folder = access("/dev/shm", W_OK) == 0      ? "/dev/shm"
-	                           : base != nullptr && *base != '\0' ? base
-	                                                              : "/tmp";
-	std::string pattern = folder + "/textfuzz-XXXXXX";
-	const int fd = mkstemp(pattern.data());
-	if (fd < 0) {
-		perror("textmessage fuzz: mkstemp");
-		abort();
-	}
-	close(fd);
-	sScratch = pattern;
-	atexit([] { unlink(sScratch.c_str()); });
-	return sScratch;
+	static const std::string path = [] {
+		const char* base = getenv("TMPDIR");
+		const std::string folder = access("/dev/shm", W_OK) == 0      ? "/dev/shm"
+		                           : base != nullptr && *base != '\0' ? base
+		                                                              : "/tmp";
+		std::string pattern = folder + "/textfuzz-XXXXXX";
+		const int fd = mkstemp(pattern.data());
+		if (fd < 0) {
+			perror("textmessage fuzz: mkstemp");
+			abort();
+		}
+		unlink(pattern.c_str());
+		return "/proc/self/fd/" + std::to_string(fd);
+	}();
+	return path;
 }
 
 void RoundTrip(const uint8_t* data, size_t size)
