@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -141,6 +142,8 @@ public:
 		ASSERT_TRUE(game.WithWindowLocked(game.MainWindow(), [&](BWindow&) { change(*player); }));
 	}
 
+	// Work run on a bank window's own thread; each outlives the session, and so its window.
+	std::vector<std::unique_ptr<BHandler>> hooks;
 	GameSession game;
 	robot::Robot& bot = game.Robot();
 };
@@ -874,5 +877,106 @@ INSTANTIATE_TEST_SUITE_P(
             "Deposit", kMsgMoneyFirstAction, {2000, 5500, 0}, 2000 - kBurstTotal, kBurstTotal},
         BurstCase{"Withdraw", kMsgMoneySecondAction, {2000, 5500, 1000}, 2000 + kBurstTotal, 0}),
     [](const testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.name); });
+
+// Runs work on the bank window's thread, as its answers are handled there.
+class BankHook : public BHandler {
+public:
+	static constexpr uint32 kRun = FourCC('t', 'R', 'u', 'n');
+
+	explicit BankHook(std::function<void(MoneyWindow&)> work)
+	    : BHandler("test hook"), fWork(std::move(work))
+	{
+	}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kRun) {
+			BHandler::MessageReceived(message);
+			return;
+		}
+		fWork(*static_cast<MoneyWindow*>(Looper()));
+	}
+
+private:
+	std::function<void(MoneyWindow&)> fWork;
+};
+
+// One of the four operations called a thousand times on the bank window's thread, each time
+// for a dollar, as the purchase and each of three moves get under way: nothing in between
+// orders the two threads but the main window's lock.
+struct HeldCase {
+	const char* name;
+	const Mode* mode;
+	void (MoneyWindow::*operation)(int32);
+	// What each call does to the cash.
+	int32 cashPerCall;
+};
+
+std::ostream& operator<<(std::ostream& out, const HeldCase& c)
+{
+	return out << c.name;
+}
+
+class HeldTest : public MoneyWindowTest, public testing::WithParamInterface<HeldCase> {};
+
+constexpr int kCallsPerRun = 1000;
+constexpr int kRuns = 4;
+// Enough money that no call is refused.
+constexpr int32 kPlenty = 100000000;
+
+// Every read that decides a refusal and every change is made under the main window's lock, so
+// none is lost and the thread sanitizer has nothing to report.
+TEST_P(HeldTest, OperationsRaceThePurchaseAndTheMoves)
+{
+	const HeldCase& c = GetParam();
+	Arrive({kPlenty, kPlenty, kPlenty});
+	const BMessenger window = Open(*c.mode);
+	hooks.push_back(std::make_unique<BankHook>([&c](MoneyWindow& bank) {
+		for (int i = 0; i < kCallsPerRun; i++)
+			(bank.*c.operation)(1);
+	}));
+	BMessenger hook;
+	ASSERT_TRUE(game.WithWindowLocked(window, [&](BWindow& bank) {
+		bank.AddHandler(hooks.back().get());
+		hook = BMessenger(hooks.back().get());
+	}));
+
+	ASSERT_TRUE(bot.PressNoWait("Bronx", "20"));
+	ASSERT_TRUE(bot.WaitForWindow("Buy"));
+	ASSERT_TRUE(bot.Type("Buy", std::to_string(kLudesBought)));
+	ASSERT_TRUE(bot.PressNoWait("Buy", "Ok"));
+	ASSERT_EQ(hook.SendMessage(BankHook::kRun), B_OK);
+	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
+	ASSERT_TRUE(bot.PressNoWait("Bronx", "Jet"));
+	ASSERT_TRUE(bot.WaitForWindow("Jet"));
+	const char* const route[kRuns - 1] = {"Ghetto", "Manhattan", "Coney Island"};
+	for (const char* to : route) {
+		gametest::ScriptPrices(kPrices, {kSpeed, kSpeed, kSpeed});
+		ASSERT_TRUE(bot.PressNoWait("Jet", to));
+		ASSERT_EQ(hook.SendMessage(BankHook::kRun), B_OK);
+		ASSERT_TRUE(bot.WaitForWindow(to));
+		if (to != route[kRuns - 2]) {
+			ASSERT_TRUE(bot.PressNoWait(to, "Jet"));
+			ASSERT_TRUE(bot.WaitForWindow("Jet"));
+		}
+	}
+	ASSERT_TRUE(bot.WaitIdle());
+	EXPECT_EQ(bot.CountAlerts(), 0);
+	ASSERT_TRUE(game.ReadPlayer([&](const Player& p) {
+		EXPECT_EQ(p.getCash(),
+		          kPlenty + c.cashPerCall * kRuns * kCallsPerRun - kLudesBought * kLudesPrice);
+		EXPECT_EQ(p.getDrugs(2), kLudesBought);
+		EXPECT_EQ(p.getTimeLeft(), 27);
+	}));
+	ASSERT_TRUE(bot.Press(c.mode->title, "Done"));
+	ASSERT_TRUE(bot.WaitForWindowGone(c.mode->title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, HeldTest,
+    testing::Values(HeldCase{"Deposit", &kBank, &MoneyWindow::myDeposit, -1},
+                    HeldCase{"Withdraw", &kBank, &MoneyWindow::myWithdraw, 1},
+                    HeldCase{"Repay", &kLoanShark, &MoneyWindow::myRepay, -1},
+                    HeldCase{"Borrow", &kLoanShark, &MoneyWindow::myBorrow, 1}),
+    [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 } // namespace
