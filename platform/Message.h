@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FieldList.h"
+#include "LargePageAllocator.h"
 #include "Messenger.h"
 #include "SupportDefs.h"
 
@@ -123,7 +124,7 @@ private:
 	// The name index, open addressing: each used slot holds a field's index + 1 in its low
 	// half and the top of its name's hash in the high half, so a probe rarely reads a name
 	// that does not match. Zero is a free slot.
-	std::vector<uint64> fSlots;
+	std::vector<uint64, kit::LargePageAllocator<uint64>> fSlots;
 	bool fIndexed = false;
 	std::shared_ptr<kit::ReplyChannel> fReplyChannel;
 	int32 fReplyLooper = -1;
