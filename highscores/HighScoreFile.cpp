@@ -76,16 +76,22 @@ void TakeRows(const BMessage& record, HighScoreNames* names, HighScoreScores* sc
 
 HighScoreFile::HighScoreFile() : HighScoreFile(SettingsFolder()) {}
 
-HighScoreFile::HighScoreFile(std::string folder)
-    : fFolder(std::move(folder)), fPath(fFolder + "/" + kFileName),
-      fLockPath(fFolder + "/" + kLockName)
+// Without a folder there is no file: its name alone would be one in the current folder, and
+// "/" put before it one at the top of the file system.
+HighScoreFile::HighScoreFile(std::string folder) : fFolder(std::move(folder))
 {
+	if (fFolder.empty())
+		return;
+	fPath = fFolder + "/" + kFileName;
+	fLockPath = fFolder + "/" + kLockName;
 }
 
 status_t HighScoreFile::Read(HighScoreNames* names, HighScoreScores* scores) const
 {
 	names->fill(std::string());
 	scores->fill(0);
+	if (fPath.empty())
+		return B_ENTRY_NOT_FOUND;
 	create_directory(fFolder.c_str(), kFolderMode);
 	std::string text;
 	int error = 0;
@@ -110,6 +116,10 @@ status_t HighScoreFile::Read(HighScoreNames* names, HighScoreScores* scores) con
 status_t HighScoreFile::Update(HighScoreNames* names, HighScoreScores* scores,
                                const Change& change) const
 {
+	if (fPath.empty()) {
+		change(names, scores);
+		return Write(*names, *scores);
+	}
 	create_directory(fFolder.c_str(), kFolderMode);
 	FileLock lock(fLockPath);
 	HighScoreNames nowNames;
@@ -130,6 +140,11 @@ status_t HighScoreFile::Update(HighScoreNames* names, HighScoreScores* scores,
 
 status_t HighScoreFile::Write(const HighScoreNames& names, const HighScoreScores& scores) const
 {
+	if (fPath.empty()) {
+		std::fprintf(stderr, "skelvane: the high scores could not be saved (no settings folder "
+		                     "was found: HOME is not set or cannot be used)\n");
+		return B_ENTRY_NOT_FOUND;
+	}
 	create_directory(fFolder.c_str(), kFolderMode);
 	const std::string text = RecordText(names, scores);
 	status_t status = B_BAD_VALUE;

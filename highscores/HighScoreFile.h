@@ -24,7 +24,8 @@ public:
 
 	// The file in the user's settings folder, under Vorlund/Skelvane/.
 	HighScoreFile();
-	// The file in another folder (tests, and the saving helper they run).
+	// The file in another folder (tests, and the saving helper they run). An empty folder (no
+	// settings folder was found) means no file: reads find none, saves fail and say so.
 	explicit HighScoreFile(std::string folder);
 
 	const std::string& Path() const { return fPath; }

@@ -405,4 +405,67 @@ TEST_F(HighScoreFileTest, ASaveKeepsTheFilesMode)
 	EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// Sets an environment variable for as long as it lives; null unsets it.
+class ScopedVariable {
+public:
+	ScopedVariable(const char* name, const char* value) : fName(name)
+	{
+		if (const char* old = std::getenv(name)) {
+			fOld = old;
+			fHad = true;
+		}
+		if (value != nullptr)
+			setenv(name, value, 1);
+		else
+			unsetenv(name);
+	}
+	~ScopedVariable()
+	{
+		if (fHad)
+			setenv(fName, fOld.c_str(), 1);
+		else
+			unsetenv(fName);
+	}
+	ScopedVariable(const ScopedVariable&) = delete;
+	ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+	const char* fName;
+	std::string fOld;
+	bool fHad = false;
+};
+
+// Without HOME there is no settings folder: the table reads empty and the save fails and says
+// so, rather than put the file at the top of the file system.
+TEST_F(HighScoreFileTest, WithoutASettingsFolderNothingIsWrittenAnywhere)
+{
+	const fs::path stray = "/HighScores";
+	const fs::path strayLock = "/HighScores.lock";
+	ASSERT_FALSE(fs::exists(stray));
+	ASSERT_FALSE(fs::exists(strayLock));
+	auto file = [] {
+		ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+		ScopedVariable home("HOME", nullptr);
+		return HighScoreFile();
+	}();
+	HighScoreNames names;
+	HighScoreScores scores;
+	EXPECT_EQ(file.Read(&names, &scores), B_ENTRY_NOT_FOUND);
+	testing::internal::CaptureStderr();
+	const status_t saved = file.Update(&names, &scores, [](HighScoreNames* n, HighScoreScores* s) {
+		HighScoreFile::Insert(n, s, "nowhere", 10);
+	});
+	const std::string said = testing::internal::GetCapturedStderr();
+	const bool strayMade = fs::exists(stray);
+	const bool strayLockMade = fs::exists(strayLock);
+	std::error_code ignored;
+	fs::remove(stray, ignored);
+	fs::remove(strayLock, ignored);
+	EXPECT_NE(saved, B_OK);
+	EXPECT_NE(said.find("no settings folder"), std::string::npos) << said;
+	EXPECT_FALSE(strayMade);
+	EXPECT_FALSE(strayLockMade);
+	EXPECT_EQ(names[0], "nowhere") << "the window still shows the row";
+}
+
 } // namespace
