@@ -6,6 +6,7 @@
 #include "Button.h"
 #include "GameLook.h"
 #include "GameMessages.h"
+#include "Looper.h"
 #include "Message.h"
 #include "Messenger.h"
 #include "Player.h"
@@ -34,6 +35,14 @@ std::string RowText(const std::string& name, int32 score)
 	return name + " $" + std::to_string(score);
 }
 
+// The prompt shows itself and may be answered and gone at once, so its messenger is not taken
+// from the pointer.
+BMessenger OpenPrompt(const BMessenger& window)
+{
+	new SingleInputWindow(kPromptTitle, kPrompt, kOkLabel, kRefusal, window);
+	return BLooper::LastCreatedOnThisThread();
+}
+
 } // namespace
 
 SkelvaneHigh::SkelvaneHigh()
@@ -50,7 +59,12 @@ SkelvaneHigh::SkelvaneHigh(Player* player)
 	finishGame();
 }
 
-SkelvaneHigh::~SkelvaneHigh() = default;
+// Runs on this window's thread as it ends. An open name prompt goes too: after "Start New Game"
+// its answer would find nobody, and the name typed into it would be lost without a word.
+SkelvaneHigh::~SkelvaneHigh()
+{
+	BLooper::QuitLooper(prompt.LooperId());
+}
 
 void SkelvaneHigh::MessageReceived(BMessage* message)
 {
@@ -134,12 +148,18 @@ void SkelvaneHigh::finishGame()
 	    ->Go();
 	if (!self.LockTarget())
 		return;
-	const bool qualifies = finalCash > scores[kHighScoreRows - 1];
-	if (qualifies)
-		questionOpen = true;
+	questionOpen = finalCash > scores[kHighScoreRows - 1];
+	const bool qualifies = questionOpen;
 	Unlock();
-	if (qualifies)
-		new SingleInputWindow(kPromptTitle, kPrompt, kOkLabel, kRefusal, self);
+	if (!qualifies)
+		return;
+	const BMessenger asked = OpenPrompt(self);
+	if (!self.LockTarget()) {
+		BLooper::QuitLooper(asked.LooperId());
+		return;
+	}
+	prompt = asked;
+	Unlock();
 }
 
 const char* SkelvaneHigh::verdictFor(bool shotDead, int32 cash)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "HighScoreFile.h"
+#include "Messenger.h"
 #include "Window.h"
 
 class BStringView;
@@ -50,5 +51,7 @@ private:
 	bool quitAppOnClose = true;
 	// The name prompt is the window's one question; only its answer is taken, once.
 	bool questionOpen = false;
+	// The name prompt, while it may be open; it does not outlive this window.
+	BMessenger prompt;
 	HighScoreFile file;
 };

@@ -525,6 +525,23 @@ TEST_F(SkelvaneHighTest, StartNewGameNeverEndsTheProgram)
 	EXPECT_EQ(FileRows()[0], "Once $500");
 }
 
+// "Start New Game" before the name is given: the prompt goes with the window, as it does with
+// the close box, rather than stay over the new game and swallow the name typed into it.
+TEST_F(SkelvaneHighTest, StartNewGameBeforeTheNameIsGivenTakesThePromptAlong)
+{
+	WriteTable(kFiveRows);
+	ASSERT_TRUE(EndGame(9000, false));
+	ASSERT_TRUE(Robot().WaitForWindow(kPromptTitle));
+	ASSERT_TRUE(Robot().Press(kTitle, "Start New Game"));
+	ASSERT_TRUE(Robot().WaitForWindowGone(kTitle));
+	ASSERT_TRUE(Robot().WaitForWindow("Jet"));
+	EXPECT_TRUE(Robot().WaitForWindowGone(kPromptTitle)) << "the prompt outlived its window";
+	ASSERT_TRUE(Robot().WaitIdle());
+	EXPECT_FALSE(fGame.Runner().IsFinished());
+	EXPECT_EQ(Robot().VisibleWindows().size(), 1u);
+	EXPECT_EQ(ReadAll(TablePath()), kFiveRows);
+}
+
 // The restart disposes of the game's Player while answers are still queued for this window:
 // they are handled with the cash kept at creation, and only the one question's answer counts.
 TEST_F(SkelvaneHighTest, RestartWithMessagesStillQueued)
@@ -558,9 +575,8 @@ TEST_F(SkelvaneHighTest, RestartWithMessagesStillQueued)
 	EXPECT_NE(fGame.AskPlayer(), nullptr);
 	EXPECT_EQ(FileRows(), (std::vector<std::string>{"queued 0 $4242", " $0", " $0", " $0", " $0"}));
 
-	// The prompt outlived its window; its answer finds nobody and it still closes.
-	ASSERT_TRUE(Robot().Press(kPromptTitle, "Ok"));
-	ASSERT_TRUE(Robot().WaitForWindowGone(kPromptTitle));
+	// The forged answers did not close the prompt; it went with its window.
+	EXPECT_TRUE(Robot().WaitForWindowGone(kPromptTitle));
 	EXPECT_FALSE(fGame.Runner().IsFinished());
 }
 
