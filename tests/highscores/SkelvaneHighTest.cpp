@@ -213,6 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "what = 0\nstring Name = Ann\nstring Name = Bo\nstring Name = Cy\n"
                               "int32 Score = 5000\nint32 Score = 4000\n",
                               {"Ann $5000", "Bo $4000", " $0", " $0", " $0"}},
+                    TableCase{"ScoresWithoutNames",
+                              "what = 0\nstring Name = Ann\nint32 Score = 5000\n"
+                              "int32 Score = 4000\nint32 Score = 3000\n",
+                              {"Ann $5000", " $0", " $0", " $0", " $0"}},
                     TableCase{
                         "MoreThanFive",
                         "what = 0\nstring Name = Ann\nstring Name = Bo\nstring Name = Cy\n"
@@ -498,9 +502,12 @@ TEST_F(SkelvaneHighTest, ThePromptsButtonsAreInsideIt)
 	ASSERT_TRUE(Robot().WaitForWindow(kPromptTitle));
 	robot::WindowInfo window;
 	ASSERT_TRUE(Robot().FindWindow(kPromptTitle, &window));
-	robot::ViewInfo ok, cancel;
+	robot::ViewInfo question, ok, cancel;
+	ASSERT_TRUE(Robot().FindView(kPromptTitle, "LabelView", &question));
+	EXPECT_EQ(question.text, "You have achieved a new high score! Enter your name:");
 	ASSERT_TRUE(Robot().FindView(kPromptTitle, "OKButton", &ok));
 	ASSERT_TRUE(Robot().FindView(kPromptTitle, "CancelButton", &cancel));
+	EXPECT_EQ(ok.text, "Ok");
 	EXPECT_EQ(ok.x, 5);
 	EXPECT_GE(cancel.x, ok.x + ok.width);
 	EXPECT_EQ(cancel.x + cancel.width, window.width - 5);
