@@ -194,17 +194,28 @@ void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 		fQuitting = true;
 		break;
 	case B_QUIT_REQUESTED:
-		if (handler == this) {
-			if (QuitRequested())
-				Quit();
-			break;
-		}
-		handler->MessageReceived(message);
+		if (handler == this)
+			HandleQuitRequested(message);
+		else
+			handler->MessageReceived(message);
 		break;
 	default:
 		handler->MessageReceived(message);
 		break;
 	}
+}
+
+// A sender waiting for the answer hears whether the looper agreed ("result"), before it goes.
+void BLooper::HandleQuitRequested(BMessage* message)
+{
+	const bool agreed = QuitRequested();
+	if (message->IsSourceWaiting()) {
+		BMessage reply(B_REPLY);
+		reply.AddBool("result", agreed);
+		message->SendReply(&reply);
+	}
+	if (agreed)
+		Quit();
 }
 
 status_t BLooper::PostMessage(uint32 command)

@@ -77,6 +77,7 @@ protected:
 private:
 	static void ThreadMain(std::shared_ptr<kit::LooperPort> port);
 	void TearDown();
+	void HandleQuitRequested(BMessage* message);
 	void QuitFromOtherThread();
 
 	std::shared_ptr<kit::LooperPort> fPort;

@@ -59,6 +59,7 @@ constexpr uint32 B_QUIT_REQUESTED = FourCC('_', 'Q', 'R', 'Q');
 constexpr uint32 B_ABOUT_REQUESTED = FourCC('_', 'A', 'B', 'R');
 constexpr uint32 B_READY_TO_RUN = FourCC('_', 'R', 'T', 'R');
 constexpr uint32 B_NO_REPLY = FourCC('_', 'N', 'R', 'P');
+constexpr uint32 B_REPLY = FourCC('_', 'R', 'P', 'Y');
 constexpr uint32 B_MESSAGE_NOT_UNDERSTOOD = FourCC('_', 'M', 'N', 'U');
 
 // Window types, flags and workspaces.

@@ -190,6 +190,28 @@ TEST(LooperTest, QuitRequestedDecidesAndQuitWorksFromTheLoopersOwnThread)
 	EXPECT_FALSE(toWilling.IsValid());
 }
 
+TEST(LooperTest, ASynchronousQuitRequestIsAnsweredWithWhetherTheLooperAgreed)
+{
+	for (bool agrees : {false, true}) {
+		auto* looper = new Recorder(!agrees);
+		looper->Run();
+		const BMessenger messenger(looper);
+		BMessage request(B_QUIT_REQUESTED);
+		BMessage reply;
+		ASSERT_EQ(messenger.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, 10000000), B_OK);
+		EXPECT_EQ(reply.what, B_REPLY) << (agrees ? "agreeing" : "refusing");
+		bool result = !agrees;
+		EXPECT_EQ(reply.FindBool("result", &result), B_OK);
+		EXPECT_EQ(result, agrees);
+		if (agrees) {
+			EXPECT_TRUE(robot::ExpectNothingLeft()) << "and then it quits";
+		} else {
+			EXPECT_TRUE(messenger.IsValid()) << "a refusal keeps the looper";
+			QuitAndWait(looper);
+		}
+	}
+}
+
 TEST(LooperTest, SynchronousSendGetsTheReplyAndUnknownCodesAreNotUnderstood)
 {
 	auto* looper = new Recorder();
