@@ -40,14 +40,6 @@ BMenuItem* BMenu::FindItem(const char* label) const
 	return nullptr;
 }
 
-BMenuItem* BMenu::FindItemByToken(int32 token) const
-{
-	for (BMenuItem* item : fItems)
-		if (item->InvokeToken() == token)
-			return item;
-	return nullptr;
-}
-
 status_t BMenu::SetTargetForItems(BHandler* handler)
 {
 	for (BMenuItem* item : fItems)

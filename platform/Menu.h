@@ -20,10 +20,9 @@ public:
 	int32 CountItems() const { return int32(fItems.size()); }
 	BMenuItem* ItemAt(int32 index) const;
 	BMenuItem* FindItem(const char* label) const;
-	BMenuItem* FindItemByToken(int32 token) const;
 	const char* Name() const { return fName.c_str(); }
 	menu_layout Layout() const { return fLayout; }
-	// Aims every item that has no target yet.
+	// Aims every item at the handler, items aimed elsewhere before included.
 	status_t SetTargetForItems(BHandler* handler);
 
 	// Kit internals.

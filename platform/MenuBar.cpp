@@ -33,14 +33,6 @@ BMenu* BMenuBar::SubmenuAt(int32 index) const
 	return fMenus[size_t(index)];
 }
 
-BMenuItem* BMenuBar::FindItemByToken(int32 token) const
-{
-	for (BMenu* menu : fMenus)
-		if (BMenuItem* item = menu->FindItemByToken(token))
-			return item;
-	return nullptr;
-}
-
 void BMenuBar::AttachedToWindow()
 {
 	for (BMenu* menu : fMenus)

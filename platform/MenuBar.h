@@ -6,7 +6,6 @@
 #include "View.h"
 
 class BMenu;
-class BMenuItem;
 
 class BMenuBar : public BView {
 public:
@@ -18,7 +17,6 @@ public:
 	bool AddItem(BMenu* menu);
 	int32 CountItems() const { return int32(fMenus.size()); }
 	BMenu* SubmenuAt(int32 index) const;
-	BMenuItem* FindItemByToken(int32 token) const;
 
 	menu_layout Layout() const { return fLayout; }
 	bool ResizesToFit() const { return fResizeToFit; }
