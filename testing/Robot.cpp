@@ -134,6 +134,9 @@ AlertInfo DescribeAlert(const display::query::AlertFacts& alert)
 		info.labels.push_back(button->text().toStdString());
 		info.buttonWidths.push_back(button->width());
 	}
+	for (QLabel* label : alert.widget->findChildren<QLabel*>())
+		if (!label->pixmap().isNull())
+			info.iconName = label->accessibleName().toStdString();
 	return info;
 }
 

@@ -41,6 +41,7 @@ struct AlertInfo {
 	int32 widthMode = -1;
 	int32 type = -1;
 	std::vector<int> buttonWidths; // pixels, in label order
+	std::string iconName;          // the icon's accessible name; empty without an icon
 };
 
 // Every wait has a deadline; running out of it fails the current test (gtest) and answers

@@ -146,6 +146,24 @@ TEST_F(AlertTest, EnterPressesTheLastButtonAndWidthModesShapeTheButtons)
 	EXPECT_EQ(answer.load(), 1);
 }
 
+TEST_F(AlertTest, TheIconIsNamedForItsKind)
+{
+	const std::pair<alert_type, const char*> cases[] = {{B_INFO_ALERT, "information"},
+	                                                    {B_IDEA_ALERT, "idea"},
+	                                                    {B_WARNING_ALERT, "warning"},
+	                                                    {B_STOP_ALERT, "stop"},
+	                                                    {B_EMPTY_ALERT, ""}};
+	for (const auto& [type, name] : cases) {
+		std::thread asker([type = type] {
+			(new BAlert("Kind", "Text", "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, type))->Go();
+		});
+		robot::AlertInfo alert;
+		ASSERT_TRUE(bot.Answer("Ok", &alert));
+		asker.join();
+		EXPECT_EQ(alert.iconName, name) << "type " << int(type);
+	}
+}
+
 TEST_F(AlertTest, GoWorksOnTheDisplaysOwnThreadToo)
 {
 	std::promise<int32> answer;
