@@ -2,6 +2,7 @@
 #include "Button.h"
 
 #include "Display.h"
+#include "LockCheck.h"
 #include "Window.h"
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
@@ -18,6 +19,7 @@ BButton::~BButton()
 
 void BButton::SetLabel(const char* label)
 {
+	kit::CheckLocked(Window(), "BButton::SetLabel");
 	fLabel = label ? label : "";
 	if (IsRealized())
 		display::SetViewText(DisplayHandle(), fLabel);
@@ -25,6 +27,7 @@ void BButton::SetLabel(const char* label)
 
 void BButton::MakeDefault(bool isDefault)
 {
+	kit::CheckLocked(Window(), "BButton::MakeDefault");
 	if (fIsDefault == isDefault)
 		return;
 	fIsDefault = isDefault;
@@ -36,6 +39,7 @@ void BButton::MakeDefault(bool isDefault)
 
 void BButton::MakeCancel(bool isCancel)
 {
+	kit::CheckLocked(Window(), "BButton::MakeCancel");
 	fIsCancel = isCancel;
 	if (IsRealized())
 		display::SetButtonRole(DisplayHandle(), fIsDefault, fIsCancel);

@@ -5,6 +5,7 @@
 
 #include "Activity.h"
 #include "Display.h"
+#include "LockCheck.h"
 #include "LooperPort.h"
 #include "Message.h"
 
@@ -163,6 +164,7 @@ void BLooper::Quit()
 		fQuitting = true;
 		return;
 	}
+	kit::CheckLocked(this, "BLooper::Quit");
 	if (!fPort->IsStarted()) {
 		fPort->lock.UnlockAll();
 		if (fDeleteOnQuit)
@@ -281,6 +283,7 @@ int32 BLooper::CountLocks() const
 
 void BLooper::AddHandler(BHandler* handler)
 {
+	kit::CheckLocked(this, "BLooper::AddHandler");
 	if (handler == nullptr || handler->Looper() == this)
 		return;
 	handler->SetLooper(this);
@@ -289,6 +292,7 @@ void BLooper::AddHandler(BHandler* handler)
 
 bool BLooper::RemoveHandler(BHandler* handler)
 {
+	kit::CheckLocked(this, "BLooper::RemoveHandler");
 	auto it = std::find(fHandlers.begin(), fHandlers.end(), handler);
 	if (handler == this || it == fHandlers.end())
 		return false;
@@ -299,6 +303,7 @@ bool BLooper::RemoveHandler(BHandler* handler)
 
 BHandler* BLooper::FindHandler(int32 token) const
 {
+	kit::CheckLocked(this, "BLooper::FindHandler");
 	if (token < 0)
 		return const_cast<BLooper*>(this);
 	for (BHandler* handler : fHandlers)

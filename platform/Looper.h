@@ -17,7 +17,8 @@ struct LooperPort;
 
 // Messages are handled one at a time in posting order, each under the looper's lock. A
 // looper that has quit is gone from the process-wide registry: Lock() answers false and
-// messengers to it fail quietly.
+// messengers to it fail quietly. Its handlers are added, removed and looked up under its lock,
+// and Quit() from another thread is called with it held (debug builds check both).
 class BLooper : public BHandler {
 public:
 	explicit BLooper(const char* name = nullptr);

@@ -2,6 +2,7 @@
 #include "Menu.h"
 
 #include "Display.h"
+#include "LockCheck.h"
 #include "MenuItem.h"
 #include "Window.h"
 
@@ -16,6 +17,7 @@ BMenu::~BMenu()
 
 bool BMenu::AddItem(BMenuItem* item)
 {
+	kit::CheckLocked(fWindow, "BMenu::AddItem");
 	if (item == nullptr)
 		return false;
 	fItems.push_back(item);

@@ -11,6 +11,7 @@ class BMenuBar;
 class BMenuItem;
 class BWindow;
 
+// Once its bar is in a window, items are added under the window's lock (debug builds check).
 class BMenu {
 public:
 	explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);

@@ -2,7 +2,9 @@
 #include "MenuBar.h"
 
 #include "Display.h"
+#include "LockCheck.h"
 #include "Menu.h"
+#include "Window.h"
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
                    bool resizeToFit)
@@ -18,6 +20,7 @@ BMenuBar::~BMenuBar()
 
 bool BMenuBar::AddItem(BMenu* menu)
 {
+	kit::CheckLocked(Window(), "BMenuBar::AddItem");
 	if (menu == nullptr)
 		return false;
 	fMenus.push_back(menu);

@@ -2,6 +2,8 @@
 #include "StringView.h"
 
 #include "Display.h"
+#include "LockCheck.h"
+#include "Window.h"
 
 BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,
                          uint32 flags)
@@ -11,6 +13,7 @@ BStringView::BStringView(BRect frame, const char* name, const char* text, uint32
 
 void BStringView::SetText(const char* text)
 {
+	kit::CheckLocked(Window(), "BStringView::SetText");
 	fText = text ? text : "";
 	if (IsRealized())
 		display::SetViewText(DisplayHandle(), fText);

@@ -2,6 +2,8 @@
 #include "TextView.h"
 
 #include "Display.h"
+#include "LockCheck.h"
+#include "Window.h"
 
 BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
                      uint32 flags)
@@ -12,6 +14,7 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resiz
 // The widget holds what was typed; the copy here keeps the answer alive for the caller.
 const char* BTextView::Text() const
 {
+	kit::CheckLocked(Window(), "BTextView::Text");
 	if (IsRealized())
 		fText = display::ViewText(DisplayHandle());
 	return fText.c_str();
@@ -19,6 +22,7 @@ const char* BTextView::Text() const
 
 void BTextView::SetText(const char* text)
 {
+	kit::CheckLocked(Window(), "BTextView::SetText");
 	fText = text ? text : "";
 	if (IsRealized())
 		display::SetViewText(DisplayHandle(), fText);

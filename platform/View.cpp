@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Display.h"
+#include "LockCheck.h"
 #include "Window.h"
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
@@ -26,6 +27,7 @@ BView::~BView()
 
 void BView::AddChild(BView* child, BView* before)
 {
+	kit::CheckLocked(fWindow, "BView::AddChild");
 	if (child == nullptr || child->fParent != nullptr)
 		return;
 	auto at = std::find(fChildren.begin(), fChildren.end(), before);
@@ -37,6 +39,7 @@ void BView::AddChild(BView* child, BView* before)
 
 bool BView::RemoveChild(BView* child)
 {
+	kit::CheckLocked(fWindow, "BView::RemoveChild");
 	auto it = std::find(fChildren.begin(), fChildren.end(), child);
 	if (it == fChildren.end())
 		return false;
@@ -76,12 +79,14 @@ BRect BView::Bounds() const
 
 void BView::MoveTo(float x, float y)
 {
+	kit::CheckLocked(fWindow, "BView::MoveTo");
 	fFrame.OffsetTo(x, y);
 	PushGeometry();
 }
 
 void BView::ResizeTo(float width, float height)
 {
+	kit::CheckLocked(fWindow, "BView::ResizeTo");
 	fFrame.right = fFrame.left + width;
 	fFrame.bottom = fFrame.top + height;
 	PushGeometry();
@@ -95,6 +100,7 @@ void BView::PushGeometry()
 
 void BView::SetViewColor(rgb_color color)
 {
+	kit::CheckLocked(fWindow, "BView::SetViewColor");
 	fViewColor = color;
 	fHasViewColor = true;
 	if (fHandle != 0)
@@ -108,6 +114,7 @@ void BView::SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a)
 
 void BView::MakeFocus(bool focus)
 {
+	kit::CheckLocked(fWindow, "BView::MakeFocus");
 	if (fWindow == nullptr)
 		return;
 	if (focus) {

@@ -15,7 +15,8 @@ struct ViewSpec;
 }
 
 // The view keeps its own state (frame, name, colour, text) so reading it never waits on the
-// display; the widget is created when the view joins a window and follows every change.
+// display; the widget is created when the view joins a window and follows every change. A view
+// in a window, and every kind of view, is changed under the window's lock (debug builds check).
 class BView : public BHandler {
 public:
 	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);

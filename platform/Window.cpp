@@ -4,6 +4,7 @@
 #include "Button.h"
 #include "Display.h"
 #include "Invoker.h"
+#include "LockCheck.h"
 #include "LooperPort.h"
 #include "Message.h"
 #include "View.h"
@@ -61,6 +62,7 @@ void BWindow::CreateDisplayWindow(const std::string& title)
 // Shown before the loop starts, so that nothing the loop does can overtake the showing.
 void BWindow::Show()
 {
+	kit::CheckLocked(this, "BWindow::Show");
 	bool show = false;
 	{
 		std::lock_guard lock(fStateMutex);
@@ -74,6 +76,7 @@ void BWindow::Show()
 
 void BWindow::Hide()
 {
+	kit::CheckLocked(this, "BWindow::Hide");
 	bool hide = false;
 	{
 		std::lock_guard lock(fStateMutex);
@@ -110,6 +113,7 @@ void BWindow::HandleInvoke(BMessage* message)
 
 void BWindow::SetTitle(const char* title)
 {
+	kit::CheckLocked(this, "BWindow::SetTitle");
 	const std::string value = title ? title : "";
 	{
 		std::lock_guard lock(fStateMutex);
@@ -141,6 +145,7 @@ BRect BWindow::Bounds() const
 
 void BWindow::MoveTo(float x, float y)
 {
+	kit::CheckLocked(this, "BWindow::MoveTo");
 	BRect frame;
 	{
 		std::lock_guard lock(fStateMutex);
@@ -152,6 +157,7 @@ void BWindow::MoveTo(float x, float y)
 
 void BWindow::ResizeTo(float width, float height)
 {
+	kit::CheckLocked(this, "BWindow::ResizeTo");
 	BRect frame;
 	{
 		std::lock_guard lock(fStateMutex);
@@ -164,31 +170,37 @@ void BWindow::ResizeTo(float width, float height)
 
 void BWindow::AddChild(BView* child, BView* before)
 {
+	kit::CheckLocked(this, "BWindow::AddChild");
 	fTopView->AddChild(child, before);
 }
 
 bool BWindow::RemoveChild(BView* child)
 {
+	kit::CheckLocked(this, "BWindow::RemoveChild");
 	return fTopView->RemoveChild(child);
 }
 
 BView* BWindow::ChildAt(int32 index) const
 {
+	kit::CheckLocked(this, "BWindow::ChildAt");
 	return fTopView->ChildAt(index);
 }
 
 int32 BWindow::CountChildren() const
 {
+	kit::CheckLocked(this, "BWindow::CountChildren");
 	return fTopView->CountChildren();
 }
 
 BView* BWindow::FindView(const char* name) const
 {
+	kit::CheckLocked(this, "BWindow::FindView");
 	return fTopView->FindView(name);
 }
 
 void BWindow::SetDefaultButton(BButton* button)
 {
+	kit::CheckLocked(this, "BWindow::SetDefaultButton");
 	if (fDefaultButton == button)
 		return;
 	BButton* previous = fDefaultButton;

@@ -14,6 +14,8 @@ class BView;
 
 // The frame is the content area in screen coordinates. A new window is hidden; Show() starts
 // its loop when needed. The close box posts B_QUIT_REQUESTED, which asks QuitRequested().
+// Changing it or walking its views needs its lock (debug builds check); Title(), Frame(),
+// Bounds() and IsHidden() may be read from any thread.
 class BWindow : public BLooper {
 public:
 	BWindow(BRect frame, const char* title, window_type type, uint32 flags,

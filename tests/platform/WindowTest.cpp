@@ -7,6 +7,7 @@
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
+#include <OnDisplay.h>
 #include <Robot.h>
 #include <ShowCounter.h>
 #include <StringView.h>
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -179,12 +182,20 @@ TEST_F(WindowTest, RunLeavesAWindowHiddenAndShowShowsIt)
 	ASSERT_TRUE(bot.WaitIdle());
 	EXPECT_FALSE(bot.IsVisible("Later"));
 	EXPECT_TRUE(window->IsHidden());
-	window->Show();
+	// A running window is changed under its lock.
+	const auto locked = [window](auto change) {
+		ASSERT_TRUE(window->Lock());
+		change();
+		window->Unlock();
+	};
+	locked([window] { window->Show(); });
 	EXPECT_TRUE(bot.WaitForWindow("Later"));
-	window->Hide();
+	locked([window] { window->Hide(); });
 	EXPECT_TRUE(bot.WaitForWindowGone("Later"));
-	window->SetTitle("Renamed");
-	window->Show();
+	locked([window] {
+		window->SetTitle("Renamed");
+		window->Show();
+	});
 	robot::WindowInfo info;
 	ASSERT_TRUE(bot.WaitForWindow("Renamed", &info));
 	EXPECT_EQ(info.accessibleName, "Renamed");
@@ -402,6 +413,75 @@ TEST_F(WindowTest, AWindowWaitingOnTheApplicationDoesNotHoldUpItsQuitting)
 	ASSERT_TRUE(bot.WaitForWindow("Waiting"));
 	window->PostMessage(kMsgBusy);
 	EXPECT_TRUE(runner->WaitFinished());
+}
+
+// Changes itself on its own thread when told to.
+class ChangingWindow : public TestWindow {
+public:
+	static constexpr uint32 kMsgRename = 5101;
+	static constexpr uint32 kMsgMove = 5102;
+	static constexpr uint32 kMsgResize = 5103;
+	static constexpr uint32 kMsgHide = 5104;
+
+	explicit ChangingWindow(Log* log) : TestWindow(log, "Changing") {}
+	void MessageReceived(BMessage* message) override
+	{
+		switch (message->what) {
+		case kMsgRename:
+			SetTitle("Changed");
+			break;
+		case kMsgMove:
+			MoveTo(150, 90);
+			break;
+		case kMsgResize:
+			ResizeTo(240, 150);
+			break;
+		case kMsgHide:
+			Hide();
+			break;
+		default:
+			TestWindow::MessageReceived(message);
+		}
+	}
+};
+
+// The display's thread may read a window's title, frame and visibility at any moment, also
+// while the window's thread is inside the change, waiting for the display to take it: the
+// window has stored the change by then and holds nothing the reader needs.
+TEST_F(WindowTest, TheDisplaysThreadReadsAWindowWhileTheWindowWaitsForTheDisplay)
+{
+	auto* window = new ChangingWindow(&log);
+	window->Show();
+	ASSERT_TRUE(bot.WaitForWindow("Changing"));
+	struct Case {
+		const char* what;
+		uint32 code;
+		std::function<bool()> changed;
+	};
+	const std::vector<Case> cases = {
+	    {"title", ChangingWindow::kMsgRename,
+	     [window] { return std::string(window->Title()) == "Changed"; }},
+	    {"frame", ChangingWindow::kMsgMove, [window] { return window->Frame().left == 150; }},
+	    {"bounds", ChangingWindow::kMsgResize,
+	     [window] { return window->Bounds().Width() == 240; }},
+	    {"hidden", ChangingWindow::kMsgHide, [window] { return window->IsHidden(); }},
+	};
+	for (const Case& change : cases) {
+		bool seen = false;
+		// While this runs the display takes no request, so the window's change waits for it.
+		robot::OnDisplay([&] {
+			window->PostMessage(change.code);
+			const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+			while (!(seen = change.changed()) && std::chrono::steady_clock::now() < deadline)
+				std::this_thread::yield();
+		});
+		EXPECT_TRUE(seen) << "the " << change.what << " read on the display's thread";
+		ASSERT_TRUE(bot.WaitIdle()) << "and the change then reaches the display";
+	}
+	EXPECT_TRUE(bot.WaitForWindowGone("Changed"));
+	robot::WindowInfo info;
+	ASSERT_TRUE(bot.FindWindow("Changed", &info));
+	EXPECT_EQ(info.width, 241);
 }
 
 } // namespace
