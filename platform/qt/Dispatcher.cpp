@@ -54,22 +54,8 @@ private:
 	std::unique_ptr<QSocketNotifier> fNotifier;
 };
 
-// What a wait inside a request sleeps on between looks at the display: Qt does not deliver the
-// wake-up descriptor again while the handler that runs requests is still on the stack.
-struct NestedWake {
-	std::mutex mutex;
-	std::condition_variable condition;
-	bool woken = false;
-};
-constexpr auto kNestedPoll = std::chrono::milliseconds(5);
-
 // Looper threads may still wake the display while the process exits (they are detached), so
-// what they touch is made once and never destroyed.
-NestedWake& Nested()
-{
-	static NestedWake* nested = new NestedWake;
-	return *nested;
-}
+// what they touch is never destroyed.
 Waker* sWaker = nullptr;
 
 std::atomic<bool> sReady{false};
@@ -89,12 +75,6 @@ void Wake()
 {
 	if (!sReady)
 		return;
-	{
-		NestedWake& nested = Nested();
-		std::lock_guard lock(nested.mutex);
-		nested.woken = true;
-		nested.condition.notify_all();
-	}
 	if (sWakePending.exchange(true))
 		return;
 	sWaker->Signal();
@@ -148,21 +128,6 @@ void Waker::Drained()
 	Drain();
 }
 
-// One look at the display: what is queued, then Qt's events. Outside a request it sleeps until
-// the next event; inside one it can only poll.
-void KeepGoing(bool inRequest)
-{
-	if (!inRequest) {
-		QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-		return;
-	}
-	QCoreApplication::processEvents(QEventLoop::AllEvents);
-	NestedWake& nested = Nested();
-	std::unique_lock lock(nested.mutex);
-	nested.condition.wait_for(lock, kNestedPoll, [&] { return nested.woken; });
-	nested.woken = false;
-}
-
 // On the display's thread: keeps the display going until done() holds or the time is up.
 bool RunUntil(const std::function<bool()>& done, bigtime_t timeout)
 {
@@ -174,13 +139,14 @@ bool RunUntil(const std::function<bool()>& done, bigtime_t timeout)
 		const int ms = int(std::min<int64>(timeout / 1000 + 1, 1 << 30));
 		QTimer::singleShot(ms, [] { Wake(); });
 	}
+	// Inside a request too (an alert asked from one), the wake-up descriptor is delivered again.
 	const bool inRequest = sInRequest;
 	sInRequest = false;
 	bool held = false;
 	while (!(held = done()) && Clock::now() < deadline) {
 		Drain();
 		if (!done())
-			KeepGoing(inRequest);
+			QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 	}
 	Drain();
 	sInRequest = inRequest;
