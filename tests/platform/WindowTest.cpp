@@ -446,9 +446,9 @@ public:
 };
 
 // The display's thread may read a window's title, frame and visibility at any moment, also
-// while the window's thread is inside the change, waiting for the display to take it: the
-// window has stored the change by then and holds nothing the reader needs.
-TEST_F(WindowTest, TheDisplaysThreadReadsAWindowWhileTheWindowWaitsForTheDisplay)
+// while the window's change is still on its way to the display: the window has stored the
+// change by then and holds nothing the reader needs.
+TEST_F(WindowTest, TheDisplaysThreadReadsAWindowWhileItsChangeIsOnTheWayToTheDisplay)
 {
 	auto* window = new ChangingWindow(&log);
 	window->Show();
@@ -468,7 +468,7 @@ TEST_F(WindowTest, TheDisplaysThreadReadsAWindowWhileTheWindowWaitsForTheDisplay
 	};
 	for (const Case& change : cases) {
 		bool seen = false;
-		// While this runs the display takes no request, so the window's change waits for it.
+		// While this runs the display takes no request, so the window's change is not there yet.
 		robot::OnDisplay([&] {
 			window->PostMessage(change.code);
 			const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
