@@ -125,7 +125,6 @@ void BLooper::Loop()
 			kit::Envelope envelope = port->Pop();
 			port->lock.Lock();
 			if (BHandler* handler = FindHandler(envelope.handlerToken)) {
-				envelope.message.MarkDelivered();
 				fCurrentMessage = &envelope.message;
 				tDispatchDepth++;
 				DispatchMessage(&envelope.message, handler);

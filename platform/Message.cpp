@@ -105,7 +105,6 @@ void BMessage::TakeFrom(BMessage& other) noexcept
 	fReplyLooper = std::exchange(other.fReplyLooper, -1);
 	fReplyToken = std::exchange(other.fReplyToken, -1);
 	fSenderLooper = std::exchange(other.fSenderLooper, -1);
-	fDelivered = std::exchange(other.fDelivered, false);
 	fReplied = std::exchange(other.fReplied, false);
 	other.fSlots.clear();
 }
@@ -123,7 +122,6 @@ void BMessage::CopyFrom(const BMessage& other)
 	fReplyLooper = -1;
 	fReplyToken = -1;
 	fSenderLooper = -1;
-	fDelivered = false;
 	fReplied = false;
 }
 
@@ -504,11 +502,6 @@ bool BMessage::IsSourceWaiting() const
 	return fReplyChannel != nullptr && !fReplied;
 }
 
-bool BMessage::WasDelivered() const
-{
-	return fDelivered;
-}
-
 void BMessage::SetReplyChannel(std::shared_ptr<kit::ReplyChannel> channel)
 {
 	fReplyChannel = std::move(channel);
@@ -523,11 +516,6 @@ void BMessage::SetReplyAddress(int32 looperId, int32 handlerToken)
 {
 	fReplyLooper = looperId;
 	fReplyToken = handlerToken;
-}
-
-void BMessage::MarkDelivered()
-{
-	fDelivered = true;
 }
 
 status_t BMessage::SendReply(uint32 command)

@@ -81,7 +81,6 @@ public:
 	// Replies. A message sent synchronously carries a channel the reply fills; one sent with
 	// a reply handler carries its address. Only the first reply counts.
 	bool IsSourceWaiting() const;
-	bool WasDelivered() const;
 	status_t SendReply(uint32 command);
 	status_t SendReply(BMessage* reply, BHandler* replyTo = nullptr,
 	                   bigtime_t timeout = B_INFINITE_TIMEOUT);
@@ -96,7 +95,6 @@ public:
 	void SetSender(int32 looperId) { fSenderLooper = looperId; }
 	void SetReplyChannel(std::shared_ptr<kit::ReplyChannel> channel);
 	void SetReplyAddress(int32 looperId, int32 handlerToken);
-	void MarkDelivered();
 
 private:
 	using Value = kit::MessageValue;
@@ -130,6 +128,5 @@ private:
 	int32 fReplyLooper = -1;
 	int32 fReplyToken = -1;
 	int32 fSenderLooper = -1;
-	bool fDelivered = false;
 	bool fReplied = false;
 };
