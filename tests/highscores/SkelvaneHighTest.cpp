@@ -520,6 +520,8 @@ TEST_F(SkelvaneHighTest, ThePromptsButtonsAreInsideIt)
 // "Start New Game" restarts and closes this window; the program goes on with a fresh game.
 TEST_F(SkelvaneHighTest, StartNewGameNeverEndsTheProgram)
 {
+	// The running game's own state, so that only a fresh game shows the starting cash.
+	ASSERT_TRUE(fGame.ChangePlayer([](Player& p) { p.setCash(123); }));
 	ASSERT_TRUE(EndGame(500, false));
 	ASSERT_TRUE(Name("Once"));
 	ASSERT_TRUE(Robot().Press(kTitle, "Start New Game"));
