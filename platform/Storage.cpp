@@ -167,6 +167,10 @@ status_t save_file_safely(const char* path, const std::string& contents, int* er
 {
 	if (path == nullptr || *path == '\0')
 		return B_BAD_VALUE;
+	// The rename would pass over the file's own permission, which only guards writes into it:
+	// a file made read-only is kept as it is, as a write in place would keep it.
+	if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+		return Failed(error, errno);
 	const std::string target(path);
 	std::string temporary;
 	const int fd = OpenTemporary(target, &temporary);

@@ -16,8 +16,9 @@ status_t find_settings_directory(std::string* path);
 // Replaces the file's contents so that a crash, a kill or a full disk at any moment leaves
 // either the old file or the new one, whole: the bytes go to a new file in the same folder,
 // which is synced and renamed over the old one, and the folder is synced. A new file gets
-// mode 0664 less the umask; an existing one keeps its mode. On failure the old file is left
-// as it was and *error (when given) holds the errno that stopped the save.
+// mode 0664 less the umask; an existing one keeps its mode. A file this process may not write
+// (read-only) is not replaced: EACCES. On failure the old file is left as it was and *error
+// (when given) holds the errno that stopped the save.
 status_t save_file_safely(const char* path, const std::string& contents, int* error = nullptr);
 
 // Removes what saves of this file left when their process was killed in mid-save: the

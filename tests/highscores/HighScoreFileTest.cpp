@@ -405,6 +405,33 @@ TEST_F(HighScoreFileTest, ASaveKeepsTheFilesMode)
 	EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A table its owner made read-only stays as it is: the safe save's rename must not replace
+// what a write into the file would not change. Root writes any file, so as root the save is
+// made as an ordinary user, in a folder that user may write.
+TEST_F(HighScoreFileTest, AReadOnlyTableIsNotReplaced)
+{
+	WriteTable(0);
+	const std::string before = ReadAll(TablePath());
+	ASSERT_EQ(chmod(TablePath().c_str(), 0444), 0);
+	const bool asRoot = geteuid() == 0;
+	if (asRoot) {
+		ASSERT_EQ(chmod(fRoot.c_str(), 0755), 0);
+		ASSERT_EQ(chmod(fFolder.parent_path().c_str(), 0755), 0);
+		ASSERT_EQ(chmod(fFolder.c_str(), 0777), 0);
+		ASSERT_EQ(seteuid(65534), 0);
+	}
+	testing::internal::CaptureStderr();
+	const status_t saved = InsertRow("blocked", 999999);
+	const std::string said = testing::internal::GetCapturedStderr();
+	if (asRoot) {
+		ASSERT_EQ(seteuid(0), 0);
+	}
+	EXPECT_NE(saved, B_OK);
+	EXPECT_NE(said.find(std::strerror(EACCES)), std::string::npos) << said;
+	EXPECT_EQ(ReadAll(TablePath()), before);
+	EXPECT_TRUE(Leftovers(fFolder).empty());
+}
+
 // Sets an environment variable for as long as it lives; null unsets it.
 class ScopedVariable {
 public:
