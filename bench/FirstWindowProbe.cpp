@@ -9,47 +9,32 @@
 // several programs the runs take turns, in an order turned by one place each round, so that a
 // change in the machine's load hits them alike; the first program is the baseline, and each
 // other's painted time is also given as a ratio to it within each round.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "ProbeProgram.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = ProbeClock;
 
 // A start that has not shown its window by then has failed.
 constexpr auto kDeadline = std::chrono::seconds(20);
-// How long a program may take to end on SIGTERM before it is killed.
-constexpr int kEndMillis = 5000;
 // The patch of the window compared with the screen before the start, from its top-left corner.
 constexpr int kPatch = 48;
-
-struct Program {
-	std::string title;
-	std::vector<char*> command; // null-terminated
-};
 
 struct Options {
 	int runs = 20;
 	int warmup = 1;
-	std::vector<Program> programs;
+	std::vector<ProbeProgram> programs;
 };
 
 struct RunResult {
@@ -58,43 +43,12 @@ struct RunResult {
 	double paintedMs = -1; // -1: the window's pixels never changed
 };
 
-double Millis(Clock::duration d)
-{
-	return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// Windows of other clients may vanish between an event and a query; that is no error here.
-int IgnoreErrors(Display*, XErrorEvent*)
-{
-	return 0;
-}
-
 bool ParseOptions(int argc, char** argv, Options* options)
 {
-	int i = 1;
-	for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
-		if (std::strcmp(argv[i], "--runs") == 0)
-			options->runs = std::atoi(argv[i + 1]);
-		else if (std::strcmp(argv[i], "--warmup") == 0)
-			options->warmup = std::atoi(argv[i + 1]);
-		else
-			return false;
-	}
-	Program program;
-	for (; i <= argc; i++) {
-		if (i == argc || std::strcmp(argv[i], "::") == 0) {
-			if (program.title.empty() || program.command.empty())
-				return false;
-			program.command.push_back(nullptr);
-			options->programs.push_back(program);
-			program = Program();
-		} else if (program.title.empty()) {
-			program.title = argv[i];
-		} else {
-			program.command.push_back(argv[i]);
-		}
-	}
-	return options->runs > 0 && options->warmup >= 0 && !options->programs.empty();
+	return ParseProbeArguments(argc, argv,
+	                           {{"--runs", &options->runs}, {"--warmup", &options->warmup}},
+	                           &options->programs)
+	       && options->runs > 0 && options->warmup >= 0;
 }
 
 class Watcher {
@@ -108,7 +62,7 @@ public:
 		XSync(fDisplay, False);
 	}
 
-	RunResult Run(const Program& program)
+	RunResult Run(const ProbeProgram& program)
 	{
 		RunResult result;
 		Drop();
@@ -116,54 +70,27 @@ public:
 		if (before == nullptr)
 			return result;
 		const Clock::time_point start = Clock::now();
-		// A group of its own, so that ending it also ends what a wrapper (perf, strace) started.
-		posix_spawnattr_t attributes;
-		posix_spawnattr_init(&attributes);
-		posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-		posix_spawnattr_setpgroup(&attributes, 0);
-		pid_t child = 0;
-		const int spawned = posix_spawnp(&child, program.command[0], nullptr, &attributes,
-		                                 program.command.data(), environ);
-		posix_spawnattr_destroy(&attributes);
-		if (spawned != 0) {
-			std::fprintf(stderr, "cannot start %s: %s\n", program.command[0],
-			             std::strerror(spawned));
+		const pid_t child = SpawnProbeProgram(program);
+		if (child == 0) {
 			XDestroyImage(before);
 			return result;
 		}
 		Window window = 0;
 		Clock::time_point mapped;
-		if (WaitMapped(program.title, start + kDeadline, &window, &mapped)) {
+		if (WaitMapped(program.name, start + kDeadline, &window, &mapped)) {
 			result.ok = true;
-			result.mappedMs = Millis(mapped - start);
+			result.mappedMs = ProbeMillis(mapped - start);
 			const Clock::time_point painted = WaitPainted(window, before, start + kDeadline);
 			if (painted != Clock::time_point())
-				result.paintedMs = Millis(painted - start);
+				result.paintedMs = ProbeMillis(painted - start);
 		}
-		End(child);
+		EndProbeProgram(child);
 		XDestroyImage(before);
 		fCandidates.clear();
 		return result;
 	}
 
 private:
-	// SIGTERM to the whole group first, so that a wrapper can finish its own work; SIGKILL to
-	// what is left. No window of this run may still be there when the next one starts.
-	static void End(pid_t child)
-	{
-		const int fd = int(syscall(SYS_pidfd_open, child, 0));
-		kill(-child, SIGTERM);
-		if (fd >= 0) {
-			pollfd exited{fd, POLLIN, 0};
-			if (poll(&exited, 1, kEndMillis) == 0)
-				kill(-child, SIGKILL);
-			close(fd);
-		}
-		int status = 0;
-		waitpid(child, &status, 0);
-		kill(-child, SIGKILL);
-	}
-
 	void Drop()
 	{
 		XSync(fDisplay, False);
@@ -180,18 +107,7 @@ private:
 
 	std::string Title(Window window)
 	{
-		Atom type = None;
-		int format = 0;
-		unsigned long count = 0, after = 0;
-		unsigned char* data = nullptr;
-		std::string title;
-		if (XGetWindowProperty(fDisplay, window, fNetWmName, 0, 1024, False, fUtf8, &type, &format,
-		                       &count, &after, &data)
-		        == Success
-		    && data != nullptr && type == fUtf8)
-			title.assign(reinterpret_cast<char*>(data), count);
-		if (data != nullptr)
-			XFree(data);
+		std::string title = NetWmName(fDisplay, window, fNetWmName, fUtf8);
 		if (!title.empty())
 			return title;
 		char* name = nullptr;
@@ -200,13 +116,6 @@ private:
 			XFree(name);
 		}
 		return title;
-	}
-
-	bool Viewable(Window window)
-	{
-		XWindowAttributes attributes;
-		return XGetWindowAttributes(fDisplay, window, &attributes) != 0
-		       && attributes.map_state == IsViewable;
 	}
 
 	// True once a top-level window with the title is mapped; the title may come before or
@@ -229,7 +138,7 @@ private:
 				           && fCandidates.count(event.xproperty.window) > 0) {
 					window = event.xproperty.window;
 				}
-				if (window != 0 && Title(window) == title && Viewable(window)) {
+				if (window != 0 && Title(window) == title && Viewable(fDisplay, window)) {
 					*found = window;
 					*at = read;
 					return true;
@@ -279,15 +188,6 @@ private:
 	std::set<Window> fCandidates;
 };
 
-double Quantile(std::vector<double> values, double q)
-{
-	std::sort(values.begin(), values.end());
-	const double position = q * double(values.size() - 1);
-	const size_t low = size_t(position);
-	const size_t high = std::min(low + 1, values.size() - 1);
-	return values[low] + (values[high] - values[low]) * (position - double(low));
-}
-
 void Summarise(const char* what, const std::vector<double>& values)
 {
 	if (values.empty()) {
@@ -296,8 +196,8 @@ void Summarise(const char* what, const std::vector<double>& values)
 	}
 	std::printf("%-8s median %7.1f ms  quartiles %7.1f .. %7.1f ms  min %7.1f  max %7.1f  "
 	            "(%zu runs)\n",
-	            what, Quantile(values, 0.5), Quantile(values, 0.25), Quantile(values, 0.75),
-	            *std::min_element(values.begin(), values.end()),
+	            what, ProbeQuantile(values, 0.5), ProbeQuantile(values, 0.25),
+	            ProbeQuantile(values, 0.75), *std::min_element(values.begin(), values.end()),
 	            *std::max_element(values.begin(), values.end()), values.size());
 }
 
@@ -318,7 +218,7 @@ int main(int argc, char** argv)
 		std::fprintf(stderr, "%s: no X display (run it under scripts/with-xvfb.sh)\n", argv[0]);
 		return 2;
 	}
-	XSetErrorHandler(IgnoreErrors);
+	XSetErrorHandler(IgnoreXErrors);
 	Watcher watcher(display);
 	const size_t count = options.programs.size();
 	std::vector<std::vector<double>> mapped(count), painted(count), ratios(count);
@@ -328,10 +228,10 @@ int main(int argc, char** argv)
 		std::vector<double> round(count, -1);
 		for (size_t k = 0; k < count; k++) {
 			const size_t p = (k + size_t(run)) % count;
-			const Program& program = options.programs[p];
+			const ProbeProgram& program = options.programs[p];
 			const RunResult result = watcher.Run(program);
 			if (!result.ok) {
-				std::printf("run %2d \"%s\": no window within %lld s\n", run, program.title.c_str(),
+				std::printf("run %2d \"%s\": no window within %lld s\n", run, program.name.c_str(),
 				            static_cast<long long>(kDeadline.count()));
 				failures++;
 				continue;
@@ -351,7 +251,7 @@ int main(int argc, char** argv)
 				ratios[p].push_back(round[p] / round[0]);
 	}
 	for (size_t p = 0; p < count; p++) {
-		std::printf("\n\"%s\" (", options.programs[p].title.c_str());
+		std::printf("\n\"%s\" (", options.programs[p].name.c_str());
 		for (char* word : options.programs[p].command)
 			if (word != nullptr)
 				std::printf("%s%s", word == options.programs[p].command[0] ? "" : " ", word);
@@ -361,7 +261,7 @@ int main(int argc, char** argv)
 		if (p > 0 && !ratios[p].empty())
 			std::printf("painted to the first program, by round: median %.3fx  min %.3fx  max "
 			            "%.3fx\n",
-			            Quantile(ratios[p], 0.5),
+			            ProbeQuantile(ratios[p], 0.5),
 			            *std::min_element(ratios[p].begin(), ratios[p].end()),
 			            *std::max_element(ratios[p].begin(), ratios[p].end()));
 	}

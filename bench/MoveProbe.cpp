@@ -11,35 +11,25 @@
 // new location, is mapped and the screen under its "Time remaining" line shows painted text
 // other than the line of the move before (the day count changes with every move). The first
 // program is the baseline of the others.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "ProbeProgram.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = ProbeClock;
 
 // A window or a move that has not come by then has failed.
 constexpr auto kDeadline = std::chrono::seconds(20);
-constexpr int kEndMillis = 5000;
 constexpr useconds_t kPollMicros = 100;
 constexpr int kLocations = 6;
 const char* const kLocationNames[kLocations] = {"Bronx",     "Ghetto",       "Central Park",
@@ -55,69 +45,21 @@ constexpr int kTimeX = 5, kTimeY = 237, kTimeWidth = 129, kTimeHeight = 15;
 // The travel window's question, below its menu bar.
 constexpr int kQuestionX = 2, kQuestionY = 22, kQuestionWidth = 90, kQuestionHeight = 20;
 
-struct Program {
-	std::string name;
-	std::vector<char*> command; // null-terminated
-};
-
 struct Options {
 	int rounds = 15;
 	int moves = 20;
 	int warmup = 2;
-	std::vector<Program> programs;
+	std::vector<ProbeProgram> programs;
 };
-
-double Millis(Clock::duration d)
-{
-	return std::chrono::duration<double, std::milli>(d).count();
-}
-
-int IgnoreErrors(Display*, XErrorEvent*)
-{
-	return 0;
-}
 
 bool ParseOptions(int argc, char** argv, Options* options)
 {
-	int i = 1;
-	for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
-		const int value = std::atoi(argv[i + 1]);
-		if (std::strcmp(argv[i], "--rounds") == 0)
-			options->rounds = value;
-		else if (std::strcmp(argv[i], "--moves") == 0)
-			options->moves = value;
-		else if (std::strcmp(argv[i], "--warmup") == 0)
-			options->warmup = value;
-		else
-			return false;
-	}
-	Program program;
-	for (; i <= argc; i++) {
-		if (i == argc || std::strcmp(argv[i], "::") == 0) {
-			if (program.name.empty() || program.command.empty())
-				return false;
-			program.command.push_back(nullptr);
-			options->programs.push_back(program);
-			program = Program();
-		} else if (program.name.empty()) {
-			program.name = argv[i];
-		} else {
-			program.command.push_back(argv[i]);
-		}
-	}
-	return options->rounds > 0 && options->moves > 0 && options->warmup >= 0
-	       && !options->programs.empty();
-}
-
-double Quantile(std::vector<double> values, double q)
-{
-	if (values.empty())
-		return 0;
-	std::sort(values.begin(), values.end());
-	const double at = q * double(values.size() - 1);
-	const size_t low = size_t(std::floor(at));
-	const size_t high = std::min(low + 1, values.size() - 1);
-	return values[low] + (values[high] - values[low]) * (at - double(low));
+	return ParseProbeArguments(argc, argv,
+	                           {{"--rounds", &options->rounds},
+	                            {"--moves", &options->moves},
+	                            {"--warmup", &options->warmup}},
+	                           &options->programs)
+	       && options->rounds > 0 && options->moves > 0 && options->warmup >= 0;
 }
 
 // The program under test on the X server: its windows, clicks into them, the screen under them.
@@ -130,29 +72,7 @@ public:
 	{
 	}
 
-	std::string Title(Window window)
-	{
-		Atom type = None;
-		int format = 0;
-		unsigned long count = 0, after = 0;
-		unsigned char* data = nullptr;
-		std::string title;
-		if (XGetWindowProperty(fDisplay, window, fNetWmName, 0, 1024, False, fUtf8, &type, &format,
-		                       &count, &after, &data)
-		        == Success
-		    && data != nullptr && type == fUtf8)
-			title.assign(reinterpret_cast<char*>(data), count);
-		if (data != nullptr)
-			XFree(data);
-		return title;
-	}
-
-	bool Viewable(Window window)
-	{
-		XWindowAttributes attributes;
-		return XGetWindowAttributes(fDisplay, window, &attributes) != 0
-		       && attributes.map_state == IsViewable;
-	}
+	bool Viewable(Window window) { return ::Viewable(fDisplay, window); }
 
 	// A viewable top-level window with one of the titles, or 0.
 	Window Find(const std::vector<std::string>& titles)
@@ -163,7 +83,7 @@ public:
 		if (XQueryTree(fDisplay, fRoot, &root, &parent, &children, &count) == 0)
 			return 0;
 		for (unsigned int i = 0; i < count && found == 0; i++) {
-			const std::string title = Title(children[i]);
+			const std::string title = NetWmName(fDisplay, children[i], fNetWmName, fUtf8);
 			if (std::find(titles.begin(), titles.end(), title) != titles.end()
 			    && Viewable(children[i]))
 				found = children[i];
@@ -242,26 +162,18 @@ bool WaitFor(Check&& check)
 
 class Run {
 public:
-	Run(XDesktop& screen, const Program& program) : fScreen(screen), fProgram(program) {}
+	Run(XDesktop& screen, const ProbeProgram& program) : fScreen(screen), fProgram(program) {}
 
-	~Run() { End(); }
+	~Run()
+	{
+		if (fChild > 0)
+			EndProbeProgram(fChild);
+	}
 
 	bool Start()
 	{
-		posix_spawnattr_t attributes;
-		posix_spawnattr_init(&attributes);
-		posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-		posix_spawnattr_setpgroup(&attributes, 0);
-		const int spawned = posix_spawnp(&fChild, fProgram.command[0], nullptr, &attributes,
-		                                 fProgram.command.data(), environ);
-		posix_spawnattr_destroy(&attributes);
-		if (spawned != 0) {
-			std::fprintf(stderr, "cannot start %s: %s\n", fProgram.command[0],
-			             std::strerror(spawned));
-			fChild = 0;
-			return false;
-		}
-		return WaitTravelWindow();
+		fChild = SpawnProbeProgram(fProgram);
+		return fChild != 0 && WaitTravelWindow();
 	}
 
 	// Milliseconds from the click to the main window painted with the new day; -1 if it never
@@ -290,7 +202,7 @@ public:
 		fScreen.Click(main, kJetX, kJetY);
 		if (!WaitFor([&] { return !fScreen.Viewable(main); }) || !WaitTravelWindow())
 			return -1;
-		return Millis(done - clicked);
+		return ProbeMillis(done - clicked);
 	}
 
 private:
@@ -307,27 +219,8 @@ private:
 		return shown;
 	}
 
-	// SIGTERM to the group, SIGKILL to what is left: nothing of this run outlives it.
-	void End()
-	{
-		if (fChild <= 0)
-			return;
-		const int fd = int(syscall(SYS_pidfd_open, fChild, 0));
-		kill(-fChild, SIGTERM);
-		if (fd >= 0) {
-			pollfd exited{fd, POLLIN, 0};
-			if (poll(&exited, 1, kEndMillis) == 0)
-				kill(-fChild, SIGKILL);
-			close(fd);
-		}
-		int status = 0;
-		waitpid(fChild, &status, 0);
-		kill(-fChild, SIGKILL);
-		fChild = 0;
-	}
-
 	XDesktop& fScreen;
-	const Program& fProgram;
+	const ProbeProgram& fProgram;
 	pid_t fChild = 0;
 	Window fTravel = 0;
 	std::vector<unsigned long> fLastLine;
@@ -347,7 +240,7 @@ void Report(const Options& options, const std::vector<Samples>& samples)
 	for (size_t p = 0; p < samples.size(); p++) {
 		const std::vector<double>& moves = samples[p].moves;
 		std::printf("| %s | %.2f | %.2f | %.2f | %.2f | ", options.programs[p].name.c_str(),
-		            Quantile(moves, 0.5), Quantile(moves, 0.99),
+		            ProbeQuantile(moves, 0.5), ProbeQuantile(moves, 0.99),
 		            *std::min_element(moves.begin(), moves.end()),
 		            *std::max_element(moves.begin(), moves.end()));
 		if (p == 0) {
@@ -357,10 +250,10 @@ void Report(const Options& options, const std::vector<Samples>& samples)
 		std::vector<double> ratios;
 		for (size_t r = 0; r < samples[p].roundMedians.size(); r++)
 			ratios.push_back(samples[p].roundMedians[r] / samples[0].roundMedians[r]);
-		std::printf("%.2fx [%.2f to %.2f] | %.2fx |\n", Quantile(ratios, 0.5),
+		std::printf("%.2fx [%.2f to %.2f] | %.2fx |\n", ProbeQuantile(ratios, 0.5),
 		            *std::min_element(ratios.begin(), ratios.end()),
 		            *std::max_element(ratios.begin(), ratios.end()),
-		            Quantile(moves, 0.99) / Quantile(samples[0].moves, 0.99));
+		            ProbeQuantile(moves, 0.99) / ProbeQuantile(samples[0].moves, 0.99));
 	}
 }
 
@@ -383,7 +276,7 @@ int main(int argc, char** argv)
 		             argv[0]);
 		return 2;
 	}
-	XSetErrorHandler(IgnoreErrors);
+	XSetErrorHandler(IgnoreXErrors);
 	XDesktop screen(display);
 	const size_t count = options.programs.size();
 	std::vector<Samples> samples(count);
@@ -402,9 +295,9 @@ int main(int argc, char** argv)
 					moves.push_back(ms);
 			}
 			samples[p].moves.insert(samples[p].moves.end(), moves.begin(), moves.end());
-			samples[p].roundMedians.push_back(Quantile(moves, 0.5));
+			samples[p].roundMedians.push_back(ProbeQuantile(moves, 0.5));
 			std::printf("round %2d %s: median %.2f ms, max %.2f ms\n", round,
-			            options.programs[p].name.c_str(), Quantile(moves, 0.5),
+			            options.programs[p].name.c_str(), ProbeQuantile(moves, 0.5),
 			            *std::max_element(moves.begin(), moves.end()));
 			std::fflush(stdout);
 		}

@@ -13,23 +13,10 @@ build=${1:-build/default}
 rounds=${2:-15}
 moves=${3:-20}
 
-if [ -z "${SKELVANE_MOVES_INSIDE_XVFB:-}" ]; then
-	exec "$(dirname "$0")/../scripts/with-xvfb.sh" 1280x1024x24 \
-		env SKELVANE_MOVES_INSIDE_XVFB=1 dbus-run-session -- sh "$0" "$@"
-fi
-
-for program in app/skelvane bench/move_probe bench/plain_qt_game; do
-	if [ ! -x "$build/$program" ]; then
-		echo "moves.sh: $build/$program is missing; build with SKELVANE_BENCH=ON first" >&2
-		exit 2
-	fi
-done
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT INT TERM
-mkdir -m 700 "$scratch/runtime"
-export XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
-export QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/probe-session.sh"
+probe_enter_xvfb SKELVANE_MOVES_INSIDE_XVFB "$0" "$@"
+probe_need moves.sh "$build" app/skelvane bench/move_probe bench/plain_qt_game
+probe_fresh_home
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 "$build/bench/move_probe" --rounds "$rounds" --moves "$moves" --warmup 2 \

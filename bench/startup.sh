@@ -12,28 +12,11 @@ set -eu
 build=${1:-build/default}
 runs=${2:-20}
 
-# Xvfb on a free display (never a fixed number) and a session bus of its own, so that no Qt
-# program starts dbus-launch and a bus daemon of its own in the middle of a timing; both end
-# with the script. The script runs itself again inside them.
-if [ -z "${SKELVANE_STARTUP_INSIDE_XVFB:-}" ]; then
-	exec "$(dirname "$0")/../scripts/with-xvfb.sh" 1280x1024x24 \
-		env SKELVANE_STARTUP_INSIDE_XVFB=1 dbus-run-session -- sh "$0" "$@"
-fi
-
-for program in app/skelvane bench/first_window_probe bench/plain_qt_game bench/empty_qt_window; do
-	if [ ! -x "$build/$program" ]; then
-		echo "startup.sh: $build/$program is missing; build with SKELVANE_BENCH=ON first" >&2
-		exit 2
-	fi
-done
-
-# The game reads its settings from here; a fresh folder each time keeps the runs alike and
-# the user's own settings untouched.
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT INT TERM
-mkdir -m 700 "$scratch/runtime"
-export XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
-export QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/probe-session.sh"
+probe_enter_xvfb SKELVANE_STARTUP_INSIDE_XVFB "$0" "$@"
+probe_need startup.sh "$build" app/skelvane bench/first_window_probe bench/plain_qt_game \
+	bench/empty_qt_window
+probe_fresh_home
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -1,0 +1,38 @@
+# Sourced by the X probe scripts (startup.sh, moves.sh): the session they time in.
+
+# Xvfb on a free display (never a fixed number) and a session bus of its own, so that no Qt
+# program starts dbus-launch and a bus daemon of its own in the middle of a timing; both end
+# with the script. The script runs itself again inside them, marked by the variable named
+# first. Call it as: probe_enter_xvfb MARKER "$0" "$@"
+probe_enter_xvfb() {
+	marker=$1
+	script=$2
+	shift 2
+	if [ -z "$(printenv "$marker" || true)" ]; then
+		exec "$(dirname "$script")/../scripts/with-xvfb.sh" 1280x1024x24 \
+			env "$marker=1" dbus-run-session -- sh "$script" "$@"
+	fi
+}
+
+# Exits 2 unless the build holds every program named after the script's name and the build.
+probe_need() {
+	who=$1
+	build=$2
+	shift 2
+	for program in "$@"; do
+		if [ ! -x "$build/$program" ]; then
+			echo "$who: $build/$program is missing; build with SKELVANE_BENCH=ON first" >&2
+			exit 2
+		fi
+	done
+}
+
+# The game reads its settings from here; a fresh folder each time keeps the runs alike and
+# the user's own settings untouched. Gone when the script ends.
+probe_fresh_home() {
+	scratch=$(mktemp -d)
+	trap 'rm -rf "$scratch"' EXIT INT TERM
+	mkdir -m 700 "$scratch/runtime"
+	export XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
+	export QT_QPA_PLATFORM=xcb
+}
