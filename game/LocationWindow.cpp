@@ -119,7 +119,7 @@ void LocationWindow::MessageReceived(BMessage* message)
 		ShowNotice(kInfoTitle, kBuyInfoText);
 		break;
 	case kMsgMoneyDone:
-		moneyWindowClosed();
+		moneyWindowClosed(message);
 		break;
 	case kMsgMoneyChanged:
 		myChangeAllLabels();

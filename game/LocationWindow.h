@@ -14,6 +14,7 @@ class BStringView;
 class BView;
 class LocationSelectionWindow;
 class Player;
+struct MarketEvent;
 
 // Created hidden and untitled by the travel window; its title is the current location. A
 // move (isSameLocation, doTravel and what they call) runs on the travel window's thread,
@@ -52,12 +53,26 @@ public:
 	// this one goes. Called with this window locked, on its thread or in a move.
 	void keepDialog(const BMessenger& dialog);
 
+	// What the window waits for, 0 for nothing: read by tests and the soak under the lock.
+	int32 PendingAction() const { return pendingAction; }
+
 private:
 	bool dispatchDrugButton(uint32 what);
 	void showDrugDescription(int32 i);
 	void setTitleFrom(BMessage* message);
 	void jet();
-	void moneyWindowClosed();
+	void moneyWindowClosed(BMessage* message);
+
+	void police();
+	void endGame();
+	void settle();
+	void offerCoat();
+	void offerGun();
+	void marketEvent(const MarketEvent& event);
+	void offerLoanShark();
+	void offerBank();
+	void openMoneyWindow(int32 mode, const char* title, const char* prompt, const char* first,
+	                     const char* second);
 
 	void completeTrade(BMessage* answer);
 	void cancelTrade(BMessage* answer);
@@ -92,4 +107,6 @@ private:
 	// The amount window of the open trade question: an amount window left open across a
 	// move must not answer the next day's question.
 	BMessenger pendingDialog;
+	// The bank or loan shark window of the visit in progress.
+	BMessenger moneyDialog;
 };
