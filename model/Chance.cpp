@@ -37,7 +37,8 @@ int Chance::Draw()
 		if (!sScript.empty()) {
 			const int draw = sScript.front();
 			sScript.pop_front();
-			return draw;
+			if (draw != kFromGenerator)
+				return draw;
 		}
 	}
 	return std::rand();

@@ -17,7 +17,8 @@ public:
 	// The time in whole seconds.
 	static std::time_t Now();
 
-	// Test hooks.
+	// Test hooks. A queued kFromGenerator is a draw left to rand().
+	static constexpr int kFromGenerator = -1;
 	static void ScriptDraws(const std::vector<int>& draws);
 	static void FixClock(std::time_t now);
 	// Back to rand(), reseeded as the game asks, and the real clock.

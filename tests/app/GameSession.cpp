@@ -24,6 +24,10 @@ constexpr uint32 kMsgRunHook = FourCC('t', 'H', 'O', 'K');
 // Any second will do, as long as it is the same for every draw of a test.
 constexpr std::time_t kFixedNow = 1000000000;
 
+// A move draws eight prices and three drugs to take off the market.
+constexpr int kOffTheMarket = 3;
+constexpr int kMoveDraws = kDrugCount + kOffTheMarket;
+
 constexpr int kBases[kDrugCount] = {1000, 15000, 10, 1000, 5000, 300, 600, 70};
 
 // The main window's views in creation order: background, three columns, captions, values,
@@ -87,6 +91,20 @@ void ExpectNotice(robot::Robot& robot, const std::string& title, const std::stri
 	EXPECT_EQ(alert.type, B_INFO_ALERT);
 }
 
+void ScriptEvents(const EventDraws& draws)
+{
+	std::vector<int> queued{draws.police, draws.coat};
+	if (draws.gun)
+		queued.push_back(*draws.gun);
+	queued.insert(queued.end(), draws.market.begin(), draws.market.end());
+	Chance::ScriptDraws(queued);
+}
+
+void ScriptGeneratorPrices(int count)
+{
+	Chance::ScriptDraws(std::vector<int>(size_t(kDrugCount + count), Chance::kFromGenerator));
+}
+
 GameSession::GameSession() : fApp(StartApp()), fRunner(fApp)
 {
 	EXPECT_TRUE(fRunner.WaitStarted());
@@ -101,7 +119,43 @@ GameSession::~GameSession()
 
 bool GameSession::Travel(const std::string& location)
 {
-	return fRobot.Press("Jet", location) && fRobot.WaitForWindow(location);
+	const bool quiet = ScriptQuietDay(location);
+	if (!fRobot.Press("Jet", location) || !fRobot.WaitForWindow(location))
+		return false;
+	if (!quiet || location != "Bronx")
+		return true;
+	robot::AlertInfo shark, bank;
+	const bool declined = fRobot.Answer("No", &shark) && fRobot.Answer("No", &bank);
+	EXPECT_EQ(shark.title, "Loan Shark");
+	EXPECT_EQ(bank.title, "Bank");
+	return declined && fRobot.WaitIdle();
+}
+
+// A choice of the current location is no move and draws nothing.
+bool GameSession::ScriptQuietDay(const std::string& location)
+{
+	std::string title;
+	int32 guns = 0, timeLeft = 0;
+	WithWindowLocked(MainWindow(), [&](BWindow& window) { title = window.Title(); });
+	ReadPlayer([&](const Player& p) {
+		guns = p.getGuns();
+		timeLeft = p.getTimeLeft();
+	});
+	const int pending = Chance::PendingDraws();
+	if (title == location || (pending != 0 && pending != kMoveDraws))
+		return false;
+	if (pending == 0)
+		ScriptGeneratorPrices(kOffTheMarket);
+	if (timeLeft <= 1) {
+		Chance::ScriptDraws({1});
+		ScriptGeneratorPrices(0);
+		return false;
+	}
+	EventDraws quiet;
+	if (guns != 0)
+		quiet.gun.reset();
+	ScriptEvents(quiet);
+	return true;
 }
 
 bool GameSession::Jet(const std::string& location)

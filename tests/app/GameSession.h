@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,21 @@ void ScriptPrices(const Prices& prices, const std::vector<int>& offMarket);
 
 // Waits for the game's one-button notice, checks its words and looks, and presses "Ok".
 void ExpectNotice(robot::Robot& robot, const std::string& title, const std::string& text);
+// The draws of one arrival's events in the order they are tried. A draw of 1 fires nothing
+// (no chance is one in 1), 0 fires everything.
+struct EventDraws {
+	int police = 1;
+	int coat = 1;
+	// No draw is taken for the gun while the player has one: leave it empty then.
+	std::optional<int> gun = 1;
+	std::array<int, 17> market{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+
+// Queues them, after whatever is queued already.
+void ScriptEvents(const EventDraws& draws);
+
+// Queues the draws of a price draw left to the generator.
+void ScriptGeneratorPrices(int count);
 
 // Every view of the window, parents before their children, in the order they were added.
 void ForEachView(BWindow& window, const std::function<void(BView&)>& visit);
@@ -59,7 +75,10 @@ public:
 	robot::Robot& Robot() { return fRobot; }
 	robot::AppRunner& Runner() { return fRunner; }
 
-	// A location button of the travel window; waits for the main window's new title.
+	// A location button of the travel window; waits for the main window's new title. Unless
+	// the test queued more than the prices, the day is quiet: the generator's prices (or the
+	// queued ones), no chase, offer or news, and in the Bronx both visits are declined. On
+	// the last day only the police draw and the final prices are queued.
 	bool Travel(const std::string& location);
 	// The main window's "Jet" button; waits for the travel window.
 	bool Jet(const std::string& location);
@@ -82,6 +101,8 @@ public:
 	bool OnMainWindow(const std::function<void(LocationWindow&, Player&)>& work);
 
 private:
+	bool ScriptQuietDay(const std::string& location);
+
 	SkelvaneApplication* fApp;
 	robot::AppRunner fRunner;
 	robot::Robot fRobot;
