@@ -85,3 +85,26 @@ x_open_buy() {
 	echo "none of the cheap drugs was on sale" >&2
 	return 1
 }
+
+# Waits until this window (by id) is no longer shown.
+x_gone_id() {
+	local end=$((SECONDS + x_deadline))
+	while ((SECONDS < end)); do
+		xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -qx "$1" || return 0
+		sleep 0.05
+	done
+	echo "window \"$2\" still there after ${x_deadline}s" >&2
+	return 1
+}
+
+# Answers the alert with this title with keys: "Return" presses the last button, "Tab space"
+# the first of two. Waits until that alert has gone, so a next one of the same title is a new
+# one.
+x_answer() {
+	local title=$1 id
+	shift
+	id=$(x_window "$title") || return 1
+	x_point_at "$id" 10 10
+	xdotool key "$@"
+	x_gone_id "$id" "$title"
+}

@@ -47,7 +47,16 @@ has_icon() {
   done
 }
 
-"$binary" &
+# With this seed the first two days bring no chase, offer or news: only the Bronx's visits.
+seed=4
+
+# In the Bronx both visits are declined from the keyboard: Tab moves to "No", space presses it.
+decline_bronx() {
+  x_answer "Loan Shark" Tab space || fail "the loan shark was not offered, or not declined"
+  x_answer Bank Tab space || fail "the bank was not offered, or not declined"
+}
+
+"$binary" --seed "$seed" &
 pid=$!
 
 jet=$(x_window Jet) || fail "no travel window"
@@ -59,6 +68,7 @@ case "$scenario" in
   travel-and-quit)
     x_click "$jet" 48 61
     bronx=$(x_window Bronx) || fail "no main window after choosing the Bronx"
+    decline_bronx
     x_gone Jet || fail "the travel window stayed up with the main window"
     x_click "$bronx" 89 268
     jet=$(x_window Jet) || fail "Jet did not bring the travel window back"
@@ -72,6 +82,7 @@ case "$scenario" in
     x_click "$jet" 48 61
     bronx=$(x_window Bronx) || fail "no main window after choosing the Bronx"
     has_size "$bronx" 257 284
+    decline_bronx
     read -r row buy < <(x_open_buy "$bronx") || fail "no Buy window, or an alert Enter did not close"
     x_point_at "$buy" 100 30
     xdotool type 1
@@ -95,6 +106,7 @@ case "$scenario" in
     x_click "$jet" 48 61
     bronx=$(x_window Bronx) || fail "no main window after choosing the Bronx"
     has_icon "$bronx"
+    decline_bronx
     x_click "$bronx" 89 268
     jet=$(x_window Jet) || fail "Jet did not bring the travel window back"
     x_click "$jet" 20 10
