@@ -172,8 +172,7 @@ TEST(GameOverTest, TheLastMoveStillDrawsAndTitles)
 	EXPECT_EQ(labels.prices, (std::array<std::string, 8>{"None", "20000", "30", "2000", "9000",
 	                                                     "800", "900", "200"}));
 	ASSERT_TRUE(bot.Answer("Ok"));
-	ASSERT_TRUE(bot.WaitForWindow("New High Score"));
-	ASSERT_TRUE(bot.Press("New High Score", "CancelButton"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Manhattan"));
 }
 
 // A name confirmed is saved and read back by the next window; "Start New Game" then brings a

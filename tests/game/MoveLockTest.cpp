@@ -30,14 +30,18 @@ const gametest::Prices kFinalPrices = {1000, 29999, 10, 1000, 5000, 800, 600, 70
 class MoveLockTest : public testing::Test {
 protected:
 	// While an alert of the move is up, the player goes at the main window: real clicks,
-	// which the alert's modality swallows, and the same presses let past it, posted as the
-	// buttons post them, with a refresh as the bank window sends it.
-	void PressTheMainWindow(const std::string& title)
+	// which the alert's modality swallows, and, when posted is set, the same presses let past
+	// it, posted as the buttons post them, with a refresh as the bank window sends it. Those
+	// wait for the move to let the main window go, so they are posted only during the move's
+	// last alert: until they are handled the robot cannot see the game quiet.
+	void PressTheMainWindow(const std::string& title, bool posted = true)
 	{
 		robot::AlertInfo alert;
 		ASSERT_TRUE(bot.WaitForAlert(&alert));
 		for (const char* label : {"JetButton", "BuyButton", "SellButton"})
 			EXPECT_TRUE(bot.PressNoWait(title, label));
+		if (!posted)
+			return;
 		const BMessenger main = game.MainWindow();
 		for (uint32 i = 0; i < 8; i++) {
 			EXPECT_EQ(main.SendMessage(kMsgBuyBase + i), B_OK);
@@ -107,7 +111,7 @@ TEST_F(MoveLockTest, ADeathInAChaseEndsTheGame)
 	ASSERT_TRUE(bot.PressNoWait("Jet", "Ghetto"));
 	ASSERT_TRUE(bot.WaitForWindow("Ghetto"));
 	for (const char* answer : {"Fight", "Ok", "Ok"}) {
-		PressTheMainWindow("Ghetto");
+		PressTheMainWindow("Ghetto", false);
 		ASSERT_TRUE(bot.Answer(answer));
 	}
 	PressTheMainWindow("Ghetto");
