@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ namespace {
 using gametest::GameSession;
 
 constexpr int kStepLimit = 4000;
+
+// How often each alert and window came up over the run, to show what the players met.
+std::map<std::string, long> sSeen;
 
 // What the player was before the last action, to tell what the action may have done.
 struct Snapshot {
@@ -96,6 +100,7 @@ private:
 			return false;
 		if (info.title == "Game Over")
 			sawVerdict = true;
+		sSeen["alert " + info.title]++;
 		return bot.Answer(info.labels[size_t(Pick(int(info.labels.size())))]);
 	}
 
@@ -106,11 +111,15 @@ private:
 		for (const robot::WindowInfo& window : bot.VisibleWindows())
 			titles.push_back(window.title);
 		for (const std::string& title : titles)
-			if (IsAmountWindow(title))
+			if (IsAmountWindow(title)) {
+				sSeen["window " + title]++;
 				return AnswerAmount(title);
+			}
 		for (const std::string& title : titles)
-			if (IsMoneyWindow(title))
+			if (IsMoneyWindow(title)) {
+				sSeen["window " + title]++;
 				return UseMoneyWindow(title);
+			}
 		for (const std::string& title : titles)
 			if (title == "Game Over")
 				return UseHighScores();
@@ -216,18 +225,21 @@ private:
 
 	bool UseTravelWindow()
 	{
-		if (OneIn(25))
+		// Before a game's first move Cancel ends the program, which is no end of a game.
+		if (movedThisGame && OneIn(25))
 			return bot.Press("Jet", "cancelbutton");
 		if (OneIn(60))
 			return bot.ChooseMenu("Jet", "Menu", "View Highscores");
 		if (OneIn(400)) {
 			snapshot.valid = false;
 			lastDays = -1;
+			movedThisGame = false;
 			return bot.ChooseMenu("Jet", "Menu", "Restart game");
 		}
 		TakeSnapshot();
 		Chance::FixClock(std::time_t(seed) * 1000 + moves);
 		moves++;
+		movedThisGame = true;
 		return bot.Press("Jet", locations[Pick(kLocationCount)].name);
 	}
 
@@ -327,6 +339,7 @@ private:
 	int32 lastDays = -1;
 	int moves = 0;
 	bool sawVerdict = false;
+	bool movedThisGame = false;
 };
 
 int EnvNumber(const char* name, int fallback)
@@ -379,6 +392,8 @@ public:
 		const int games = testing::UnitTest::GetInstance()->test_to_run_count();
 		std::printf("soak: %d games in %.1f s, %.2f games/s\n", games, seconds,
 		            seconds > 0 ? games / seconds : 0.0);
+		for (const auto& [what, count] : sSeen)
+			std::printf("soak: seen %s: %ld\n", what.c_str(), count);
 		for (int i = 0; i < testing::UnitTest::GetInstance()->total_test_suite_count(); i++) {
 			const testing::TestSuite* suite = testing::UnitTest::GetInstance()->GetTestSuite(i);
 			for (int j = 0; j < suite->total_test_count(); j++)
