@@ -103,8 +103,25 @@ x_gone_id() {
 x_answer() {
 	local title=$1 id
 	shift
-	id=$(x_window "$title") || return 1
+	id=$(x_alert "$title") || return 1
 	x_point_at "$id" 10 10
 	xdotool key "$@"
 	x_gone_id "$id" "$title"
+}
+
+# The id of the visible alert with exactly this title, once it is there: a dialog, so that a
+# window of the same title ("Game Over") is not taken for it.
+x_alert() {
+	local end=$((SECONDS + x_deadline)) id
+	while ((SECONDS < end)); do
+		for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+			if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG; then
+				echo "$id"
+				return 0
+			fi
+		done
+		sleep 0.05
+	done
+	echo "no alert \"$1\" within ${x_deadline}s" >&2
+	return 1
 }

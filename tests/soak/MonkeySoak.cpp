@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <random>
@@ -373,18 +372,11 @@ private:
 	unsigned seed;
 };
 
-// A settings folder of its own for the high-score file, kept for the whole run.
+// The run's figures. The test main gives the process a settings folder of its own, so the
+// high-score file is shared by the run's games and by no one else.
 class SoakEnvironment : public testing::Environment {
 public:
-	void SetUp() override
-	{
-		char pattern[] = "/tmp/skelvane-soak-XXXXXX";
-		if (mkdtemp(pattern) != nullptr) {
-			folder = pattern;
-			setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-		}
-		start = std::chrono::steady_clock::now();
-	}
+	void SetUp() override { start = std::chrono::steady_clock::now(); }
 	void TearDown() override
 	{
 		const double seconds =
@@ -404,12 +396,9 @@ public:
 				}
 		}
 		std::fflush(stdout);
-		if (!folder.empty())
-			std::filesystem::remove_all(folder);
 	}
 
 private:
-	std::string folder;
 	std::chrono::steady_clock::time_point start;
 };
 
