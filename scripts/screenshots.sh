@@ -40,7 +40,8 @@ shot() {
 	echo "saved $out/$2"
 }
 
-"$binary" &
+# With this seed the first days bring no chase, offer or news, only the Bronx's two visits.
+"$binary" --seed 4 &
 game=$!
 trap 'kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; rm -rf "$settings"' EXIT
 
@@ -50,7 +51,10 @@ shot "$jet" travel-window.png
 # "Bronx": frame 5, 49, 91, 73.
 x_click "$jet" 48 61
 main=$(x_window "Bronx")
+x_alert "Loan Shark" >/dev/null
 shot "$main" main-window.png
+x_answer "Loan Shark" Tab space
+x_answer "Bank" Tab space
 
 read -r row buy < <(x_open_buy "$main")
 x_point_at "$buy" 100 30
