@@ -9,8 +9,9 @@
 // back to the travel window with the main window's "Jet" button after each. The click is the
 // XTest press and release xdotool sends. A move is over when the main window, titled with the
 // new location, is mapped and the screen under its "Time remaining" line shows painted text
-// other than the line of the move before (the day count changes with every move). The first
-// program is the baseline of the others.
+// other than the line of the move before (the day count changes with every move); the day's
+// alerts that come after it (offers, news, the Bronx visits) are then answered with their first
+// button, outside the time. The first program is the baseline of the others.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -42,6 +43,16 @@ constexpr int kRow = 29;
 constexpr int kJetX = 89;
 constexpr int kJetY = 268;
 constexpr int kTimeX = 5, kTimeY = 237, kTimeWidth = 129, kTimeHeight = 15;
+// The alerts a move of the game can bring; each is answered with its first button. "Error"
+// and "Info" are the main window's own, should a key meant for an alert that was going reach
+// it.
+const std::vector<std::string> kAlertTitles = {
+    "Police",    "Busted!", "Gun",        "Buy a Bigger Coat",
+    "Buy a Gun", "Money",   "News Flash", "Loan Shark",
+    "Bank",      "Error",   "Info"};
+// The alerts with two buttons, "No" and "Yes" (no chase comes: nothing is carried).
+const std::vector<std::string> kQuestionTitles = {"Police", "Buy a Bigger Coat", "Buy a Gun",
+                                                  "Loan Shark", "Bank"};
 // The travel window's question, below its menu bar.
 constexpr int kQuestionX = 2, kQuestionY = 22, kQuestionWidth = 90, kQuestionHeight = 20;
 
@@ -73,6 +84,8 @@ public:
 	}
 
 	bool Viewable(Window window) { return ::Viewable(fDisplay, window); }
+
+	std::string Title(Window window) { return NetWmName(fDisplay, window, fNetWmName, fUtf8); }
 
 	// A viewable top-level window with one of the titles, or 0.
 	Window Find(const std::vector<std::string>& titles)
@@ -129,6 +142,16 @@ public:
 		XTestFakeButtonEvent(fDisplay, 1, False, CurrentTime);
 		XFlush(fDisplay);
 		return at;
+	}
+
+	// An alert's first button: the kit lays out buttons of 64 px, 6 px apart, from the right
+	// edge inside a margin of 9; questions have two, notices one.
+	void PressFirstButton(Window window, bool question)
+	{
+		XWindowAttributes attributes;
+		if (XGetWindowAttributes(fDisplay, window, &attributes) == 0)
+			return;
+		Click(window, attributes.width - 41 - (question ? 70 : 0), attributes.height - 21);
 	}
 
 private:
@@ -199,13 +222,43 @@ public:
 			return -1;
 		}
 		fLastLine = line;
-		fScreen.Click(main, kJetX, kJetY);
-		if (!WaitFor([&] { return !fScreen.Viewable(main); }) || !WaitTravelWindow())
+		if (!BackToTravel(main)) {
+			std::fprintf(stderr, "%s: \"Jet\" did not leave %s\n", fProgram.name.c_str(),
+			             name.c_str());
+			return -1;
+		}
+		if (!WaitTravelWindow())
 			return -1;
 		return ProbeMillis(done - clicked);
 	}
 
 private:
+	// The day's events, after the time was taken, may put alerts over the main window, which
+	// take the "Jet" click; each is answered and "Jet" pressed again.
+	bool BackToTravel(Window main)
+	{
+		for (int tries = 0; tries < 50; tries++) {
+			fScreen.Click(main, kJetX, kJetY);
+			Window alert = 0;
+			if (!WaitFor([&] {
+				    alert = fScreen.Find(kAlertTitles);
+				    return alert != 0 || !fScreen.Viewable(main);
+			    }))
+				return false;
+			if (alert == 0)
+				return true;
+			const std::string title = fScreen.Title(alert);
+			fScreen.PressFirstButton(
+			    alert, std::find(kQuestionTitles.begin(), kQuestionTitles.end(), title)
+			               != kQuestionTitles.end());
+			if (!WaitFor([&] { return !fScreen.Viewable(alert); }))
+				return false;
+			if (!fScreen.Viewable(main))
+				return true;
+		}
+		return false;
+	}
+
 	bool WaitTravelWindow()
 	{
 		const bool shown = WaitFor([&] {
