@@ -252,10 +252,20 @@ def move(game, place):
     return window
 
 
+def decline_the_bronx(game):
+    """The Bronx offers the loan shark, then the bank: both declined, each read first."""
+    for title, text in (("Loan Shark", "Would you like to visit the Loan Shark?"),
+                        ("Bank", "Would you like to visit the Bank?")):
+        dialog, texts = game.alert(title)
+        check(texts == [text], f"the alert \"{title}\": {texts}")
+        game.answer(dialog, title, "No")
+
+
 def play(binary):
     game = Game(binary)
     try:
         main = move(game, "Bronx")
+        decline_the_bronx(game)
         views = read_main_window(main)
         check_reading_order(views)
         drugs, money = table(views)
@@ -320,6 +330,7 @@ def replay(binary):
     game = Game(binary)
     try:
         main = move(game, "Bronx")
+        decline_the_bronx(game)
         drugs, _ = table(read_main_window(main))
         press(game.button(main, "Jet"))
         game.quit()

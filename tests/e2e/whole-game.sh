@@ -186,7 +186,8 @@ done
 
 # "Start New Game" brings a fresh travel window; Cancel before its first move ends the program.
 over=$(x_window "Game Over") || fail "no game-over window"
-if [[ "$mode" == mouse ]]; then x_click "$over" 127 150; else x_point_at "$over" 127 100 && xdotool key space; fi
+# Its one button has the focus, or Tab gives it.
+if [[ "$mode" == mouse ]]; then x_click "$over" 127 150; else x_point_at "$over" 127 100 && xdotool key Tab space; fi
 x_gone "Game Over" || fail "Start New Game left the game-over window"
 jet=$(x_window Jet) || fail "no travel window for the new game"
 if [[ "$mode" == mouse ]]; then
