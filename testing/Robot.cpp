@@ -127,9 +127,9 @@ AlertInfo DescribeAlert(const display::query::AlertFacts& alert)
 {
 	AlertInfo info;
 	info.title = alert.widget->windowTitle().toStdString();
-	info.text = alert.spec.text;
-	info.widthMode = alert.spec.widthMode;
-	info.type = alert.spec.type;
+	info.text = alert.description.text;
+	info.widthMode = alert.description.widthMode;
+	info.type = alert.description.type;
 	for (QPushButton* button : alert.buttons) {
 		info.labels.push_back(button->text().toStdString());
 		info.buttonWidths.push_back(button->width());

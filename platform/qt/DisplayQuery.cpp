@@ -58,7 +58,7 @@ bool TopAlert(AlertFacts* facts)
 	if (alert == nullptr || !alert->isVisible())
 		return false;
 	if (facts != nullptr)
-		*facts = AlertFacts{alert, alert->Spec(), alert->Buttons()};
+		*facts = AlertFacts{alert, alert->Description(), alert->Buttons()};
 	return true;
 }
 

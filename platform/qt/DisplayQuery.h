@@ -30,7 +30,7 @@ struct ViewFacts {
 
 struct AlertFacts {
 	QWidget* widget = nullptr;
-	AlertSpec spec;
+	AlertSpec description;
 	std::vector<QPushButton*> buttons; // in the order of the labels
 };
 

@@ -16,7 +16,7 @@ public:
 
 	// Answers once; later presses and closes do nothing.
 	void Answer(int32 index);
-	const display::AlertSpec& Spec() const { return fSpec; }
+	const display::AlertSpec& Description() const { return fSpec; }
 	// In the order of the labels.
 	std::vector<QPushButton*> Buttons() const;
 	static bool AnyOpen();
