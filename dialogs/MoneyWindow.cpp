@@ -35,9 +35,7 @@ constexpr const char* kWithdrawQuestion = "How much would you like to withdraw?"
 constexpr const char* kRepayQuestion = "How much would you like to repay?";
 constexpr const char* kBorrowQuestion = "How much would you like to borrow?";
 
-constexpr const char* kMoneyTitle = "Money";
 constexpr const char* kNoDebt = "You do not have any debt.";
-constexpr const char* kNotEnoughMoney = "You do not have that much money.";
 constexpr const char* kOverpay = "You should not overpay the Loan Shark.";
 constexpr const char* kLoanSharkTitle = "Loan Shark";
 constexpr const char* kNoMoreLoans = "The Loan Shark will not loan you any more money today.";

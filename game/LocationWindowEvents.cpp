@@ -27,8 +27,6 @@ constexpr int32 kYes = 1;
 
 constexpr const char* kNo = "No";
 constexpr const char* kYesLabel = "Yes";
-constexpr const char* kMoneyTitle = "Money";
-constexpr const char* kNotEnoughMoney = "You do not have that much money.";
 constexpr const char* kCoatTitle = "Buy a Bigger Coat";
 constexpr const char* kCoatQuestion =
     "Would you like to buy a trenchcoat with more pockets for $200?";

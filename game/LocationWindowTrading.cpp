@@ -25,8 +25,6 @@ constexpr const char* kNoneToSell = "You do not have any of that drug to sell.";
 constexpr const char* kNobodyBuying = "Nobody wants to buy that drug here.";
 constexpr const char* kSellTooMuchTitle = "Sell Drugs";
 constexpr const char* kSellTooMuch = "You don't have that much of that drug to sell.";
-constexpr const char* kMoneyTitle = "Money";
-constexpr const char* kNotEnoughMoney = "You do not have that much money.";
 
 bool IsSaleOf(int32 action, int32* drug)
 {
