@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <locale>
 #include <sstream>
+#include <thread>
 
 #include "GameMessages.h"
 #include "Storage.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr const char* kLockName = "HighScores.lock";
 constexpr uint32 kFolderMode = 0755;
+constexpr auto kLockWait = std::chrono::seconds(3);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
 
 std::string SettingsFolder()
 {
@@ -38,13 +42,31 @@ const char* Reason(status_t status, int error)
 }
 
 // An exclusive flock on the lock file for as long as it lives. Without a lock file (a folder
-// that cannot be written) the save that follows fails on its own, so it goes on unlocked.
+// that cannot be written) the save that follows fails on its own, so it goes on unlocked. A save
+// holds the lock for milliseconds; one held far longer belongs to a stopped or stuck game, and
+// waiting on it would freeze this one's game-over window, so after a while the save goes on
+// without it (it still replaces the file whole).
 class FileLock {
 public:
 	explicit FileLock(const std::string& path)
 	    : fFd(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0664))
 	{
-		while (fFd >= 0 && ::flock(fFd, LOCK_EX) != 0 && errno == EINTR) {
+		const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+		while (fFd >= 0 && ::flock(fFd, LOCK_EX | LOCK_NB) != 0) {
+			if (errno == EINTR)
+				continue;
+			if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) {
+				const std::string why =
+				    errno == EWOULDBLOCK
+				        ? "another game has held it for " + std::to_string(kLockWait.count()) + " s"
+				        : std::strerror(errno);
+				std::fprintf(stderr,
+				             "skelvane: the high-score lock %s could not be taken (%s); "
+				             "saving without it\n",
+				             path.c_str(), why.c_str());
+				break;
+			}
+			std::this_thread::sleep_for(kLockRetry);
 		}
 	}
 	~FileLock()

@@ -3,7 +3,9 @@
 // Each is checked by reading the file back.
 #include "HighScoreFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
@@ -251,6 +254,26 @@ TEST_F(HighScoreFileTest, TwoRacingSavesFromTwoProcessesKeepBothRows)
 		EXPECT_EQ(scores[2], 50000);
 		EXPECT_TRUE(Leftovers(fFolder).empty());
 	}
+}
+
+// A lock that is never let go (a game stopped in the middle of its save) delays the save but
+// does not stop it.
+TEST_F(HighScoreFileTest, ALockHeldForeverDelaysTheSaveButDoesNotLoseIt)
+{
+	WriteTable(0);
+	const int held = ::open((fFolder / "HighScores.lock").c_str(), O_RDWR | O_CREAT, 0664);
+	ASSERT_GE(held, 0);
+	ASSERT_EQ(::flock(held, LOCK_EX), 0);
+	auto save = std::async(std::launch::async, [this] { return InsertRow("patient", 80000); });
+	const bool ended = save.wait_for(kDeadline) == std::future_status::ready;
+	::close(held);
+	ASSERT_TRUE(ended) << "the save waited on the lock for good";
+	EXPECT_EQ(save.get(), B_OK);
+	HighScoreNames names;
+	HighScoreScores scores;
+	ASSERT_EQ(File().Read(&names, &scores), B_OK);
+	EXPECT_EQ(names[0], "patient");
+	EXPECT_EQ(scores[0], 80000);
 }
 
 // Files that are not the table's: never read through, never saved over, one line on standard
