@@ -161,6 +161,7 @@ void BView::FillSpec(display::ViewSpec* desc) const
 
 void BView::SetAccessibleDescription(const char* description)
 {
+	kit::CheckLocked(fWindow, "BView::SetAccessibleDescription");
 	fDescription = description != nullptr ? description : "";
 	if (IsRealized())
 		display::SetViewDescription(fHandle, fDescription);
@@ -168,12 +169,14 @@ void BView::SetAccessibleDescription(const char* description)
 
 void BView::SetAccessibleLabel(BView* label)
 {
+	kit::CheckLocked(fWindow, "BView::SetAccessibleLabel");
 	if (label != nullptr && IsRealized() && label->IsRealized())
 		display::SetViewLabel(fHandle, label->fHandle);
 }
 
 void BView::SetReadingOrder(const std::vector<BView*>& children)
 {
+	kit::CheckLocked(fWindow, "BView::SetReadingOrder");
 	std::vector<int64> handles;
 	for (BView* child : children) {
 		if (child != nullptr && child->fParent == this && child->IsRealized())
