@@ -1,9 +1,18 @@
-// A message's fields, the first one in place.
+// A message's fields, the first one in place and the rest in blocks.
 #include "FieldList.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kit {
+
+namespace {
+
+constexpr size_t kSmallestBlock = 4;
+// About 4 MiB: large enough for huge pages, small enough that a block's waste stays modest.
+constexpr size_t kLargestBlock = (size_t(4) << 20) / sizeof(MessageField);
+
+} // namespace
 
 FieldList::FieldList(const FieldList& other)
 {
@@ -15,19 +24,27 @@ FieldList::FieldList(FieldList&& other) noexcept
 	*this = std::move(other);
 }
 
+// A copy takes one block for all the fields after the first.
 FieldList& FieldList::operator=(const FieldList& other)
 {
 	if (this == &other)
 		return *this;
-	std::vector<std::unique_ptr<MessageField>> more;
-	more.reserve(other.fMore.size());
-	for (const auto& field : other.fMore)
-		more.push_back(std::make_unique<MessageField>(*field));
+	std::vector<Block> blocks;
+	decltype(fMore) more;
+	if (!other.fMore.empty()) {
+		more.reserve(other.fMore.size());
+		Block& block = blocks.emplace_back();
+		block.reserve(other.fMore.size());
+		for (const MessageField* field : other.fMore)
+			more.push_back(&block.emplace_back(*field));
+	}
 	if (other.fCount > 0)
 		fFirst = other.fFirst;
 	else
 		fFirst = MessageField();
 	fMore = std::move(more);
+	fBlocks = std::move(blocks);
+	fSpare.clear();
 	fCount = other.fCount;
 	return *this;
 }
@@ -38,12 +55,38 @@ FieldList& FieldList::operator=(FieldList&& other) noexcept
 		return *this;
 	fFirst = std::move(other.fFirst);
 	fMore = std::move(other.fMore);
+	fBlocks = std::move(other.fBlocks);
+	fSpare = std::move(other.fSpare);
 	fCount = std::exchange(other.fCount, 0);
 	other.fMore.clear();
+	other.fBlocks.clear();
+	other.fSpare.clear();
 	return *this;
 }
 
-MessageField& FieldList::Append(const char* name, type_code type)
+// A place for a field: a removed one's, or the next in the last block, or a new block's first.
+MessageField* FieldList::NewField()
+{
+	if (!fSpare.empty()) {
+		MessageField* field = fSpare.back();
+		fSpare.pop_back();
+		return field;
+	}
+	if (fBlocks.empty() || fBlocks.back().size() == fBlocks.back().capacity()) {
+		Block& block = fBlocks.emplace_back();
+		block.reserve(std::clamp(fMore.size(), kSmallestBlock, kLargestBlock));
+	}
+	return &fBlocks.back().emplace_back();
+}
+
+// The place is kept, emptied, for the next new field.
+void FieldList::Recycle(MessageField* field)
+{
+	*field = MessageField();
+	fSpare.push_back(field);
+}
+
+MessageField& FieldList::Append(std::string_view name, type_code type)
 {
 	MessageField* field = nullptr;
 	if (fCount == 0) {
@@ -51,10 +94,10 @@ MessageField& FieldList::Append(const char* name, type_code type)
 		fFirst = MessageField();
 		field = &fFirst;
 	} else {
-		fMore.push_back(std::make_unique<MessageField>());
-		field = fMore.back().get();
+		field = NewField();
+		fMore.push_back(field);
 	}
-	field->name = name;
+	field->name.assign(name);
 	field->type = type;
 	fCount++;
 	return *field;
@@ -65,11 +108,20 @@ void FieldList::Erase(size_t i)
 	if (i >= fCount)
 		return;
 	if (i == 0) {
-		fFirst = fMore.empty() ? MessageField() : std::move(*fMore.front());
-		if (!fMore.empty())
+		if (fMore.empty()) {
+			fFirst = MessageField();
+		} else {
+			fFirst = std::move(*fMore.front());
+			Recycle(fMore.front());
 			fMore.erase(fMore.begin());
+		}
 	} else {
+		Recycle(fMore[i - 1]);
 		fMore.erase(fMore.begin() + long(i - 1));
+	}
+	if (fMore.empty()) {
+		fBlocks.clear();
+		fSpare.clear();
 	}
 	fCount--;
 }
@@ -78,6 +130,8 @@ void FieldList::Clear()
 {
 	fFirst = MessageField();
 	fMore.clear();
+	fBlocks.clear();
+	fSpare.clear();
 	fCount = 0;
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -99,14 +98,13 @@ void BMessage::AbandonReply()
 void BMessage::TakeFrom(BMessage& other) noexcept
 {
 	fFields = std::move(other.fFields);
-	fSlots = std::move(other.fSlots);
-	fIndexed = std::exchange(other.fIndexed, false);
+	fIndex = std::move(other.fIndex);
+	other.fIndex.Clear();
 	fReplyChannel = std::move(other.fReplyChannel);
 	fReplyLooper = std::exchange(other.fReplyLooper, -1);
 	fReplyToken = std::exchange(other.fReplyToken, -1);
 	fSenderLooper = std::exchange(other.fSenderLooper, -1);
 	fReplied = std::exchange(other.fReplied, false);
-	other.fSlots.clear();
 }
 
 // A copy is a new message: it carries the fields, not the reply bookkeeping. The fields are
@@ -114,8 +112,9 @@ void BMessage::TakeFrom(BMessage& other) noexcept
 void BMessage::CopyFrom(const BMessage& other)
 {
 	kit::FieldList fields(other.fFields);
+	kit::NameIndex index(other.fIndex);
 	fFields = std::move(fields);
-	Reindex();
+	fIndex = std::move(index);
 	// Whoever waits for an answer to what this message was hears that none will come.
 	AbandonReply();
 	fReplyChannel.reset();
@@ -125,88 +124,44 @@ void BMessage::CopyFrom(const BMessage& other)
 	fReplied = false;
 }
 
-namespace {
-
-uint64 NameHash(std::string_view name)
-{
-	return std::hash<std::string_view>{}(name);
-}
-
-// The slot a probe for this hash starts at.
-size_t FirstSlot(uint64 hash, size_t slots)
-{
-	return size_t(hash) & (slots - 1);
-}
-
-// Room for this many fields at most half full.
-size_t SlotsFor(size_t fields)
-{
-	size_t slots = 16;
-	while (slots < 2 * fields)
-		slots *= 2;
-	return slots;
-}
-
-uint32 SlotTag(uint64 hash)
-{
-	return uint32(hash >> 32);
-}
-
-} // namespace
-
 // Most messages hold a few fields, and a scan of those costs less than keeping an index; large
 // ones get a name index from kIndexFrom fields on. Fields by type are always scanned: only
 // GetInfo by type and CountNames ask for them, and nothing that reads a large message does.
 void BMessage::Reindex()
 {
-	fSlots.clear();
-	fIndexed = fFields.size() >= kIndexFrom;
-	if (!fIndexed)
-		return;
-	fSlots.assign(SlotsFor(fFields.size()), 0);
-	for (size_t i = 0; i < fFields.size(); i++)
-		IndexField(i);
-}
-
-// The slot table stays at most half full, which keeps probes short.
-void BMessage::IndexField(size_t i)
-{
-	if (2 * (i + 1) <= fSlots.size()) {
-		PlaceInSlots(i);
+	if (fFields.size() < kIndexFrom) {
+		fIndex.Clear();
 		return;
 	}
-	fSlots.assign(SlotsFor(std::max(i + 1, fSlots.size())), 0);
-	for (size_t j = 0; j <= i; j++)
-		PlaceInSlots(j);
+	kit::NameIndex::Hashes hashes;
+	hashes.reserve(fFields.size());
+	for (size_t i = 0; i < fFields.size(); i++)
+		hashes.push_back(kit::NameIndex::Hash(fFields[i].name));
+	fIndex.Build(std::move(hashes));
 }
 
-void BMessage::PlaceInSlots(size_t i)
+uint32 BMessage::HashIfIndexed(std::string_view name) const
 {
-	const uint64 hash = NameHash(fFields[i].name);
-	size_t at = FirstSlot(hash, fSlots.size());
-	while (fSlots[at] != 0)
-		at = (at + 1) & (fSlots.size() - 1);
-	fSlots[at] = (uint64(SlotTag(hash)) << 32) | uint64(i + 1);
+	return fIndex.IsBuilt() ? kit::NameIndex::Hash(name) : 0;
 }
 
-size_t BMessage::FieldIndex(const char* name) const
+// The hash is HashIfIndexed's.
+size_t BMessage::FieldIndex(std::string_view name, uint32 hash) const
 {
-	if (fIndexed) {
-		const std::string_view key(name);
-		const uint64 hash = NameHash(key);
-		const uint32 tag = SlotTag(hash);
-		for (size_t at = FirstSlot(hash, fSlots.size()); fSlots[at] != 0;
-		     at = (at + 1) & (fSlots.size() - 1)) {
-			const size_t i = size_t(uint32(fSlots[at])) - 1;
-			if (uint32(fSlots[at] >> 32) == tag && fFields[i].name == key)
-				return i;
-		}
-		return kNoField;
+	if (fIndex.IsBuilt()) {
+		const size_t i = fIndex.Find(hash, [&](size_t i) { return fFields[i].name == name; });
+		return i == kit::NameIndex::kNotFound ? kNoField : i;
 	}
 	for (size_t i = 0; i < fFields.size(); i++)
 		if (fFields[i].name == name)
 			return i;
 	return kNoField;
+}
+
+size_t BMessage::FieldIndex(const char* name) const
+{
+	const std::string_view key(name);
+	return FieldIndex(key, HashIfIndexed(key));
 }
 
 // The index-th field of the type, or null.
@@ -263,12 +218,18 @@ BMessage::Value& BMessage::Append(const char* name, type_code type, status_t* st
 		*status = B_BAD_VALUE;
 		return discard;
 	}
-	size_t at = FieldIndex(name);
+	const std::string_view key(name);
+	const uint32 hash = HashIfIndexed(key);
+	size_t at = FieldIndex(key, hash);
 	if (at == kNoField) {
-		fFields.Append(name, type);
+		if (fFields.size() >= kit::NameIndex::kMostFields) {
+			*status = B_NO_MEMORY;
+			return discard;
+		}
+		fFields.Append(key, type);
 		at = fFields.size() - 1;
-		if (fIndexed)
-			IndexField(at);
+		if (fIndex.IsBuilt())
+			fIndex.Add(hash);
 		else if (fFields.size() >= kIndexFrom)
 			Reindex();
 	}
@@ -337,16 +298,22 @@ bool BMessage::IsEmpty() const
 status_t BMessage::MakeEmpty()
 {
 	fFields.Clear();
-	Reindex();
+	fIndex.Clear();
 	return B_OK;
 }
 
 status_t BMessage::RemoveName(const char* name)
 {
-	if (FindField(name, B_ANY_TYPE) == nullptr)
+	if (name == nullptr)
 		return B_NAME_NOT_FOUND;
-	fFields.Erase(FieldIndex(name));
-	Reindex();
+	const size_t at = FieldIndex(name);
+	if (at == kNoField)
+		return B_NAME_NOT_FOUND;
+	fFields.Erase(at);
+	if (fFields.size() < kIndexFrom)
+		fIndex.Clear();
+	else
+		fIndex.Erase(at);
 	return B_OK;
 }
 

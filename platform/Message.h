@@ -3,11 +3,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FieldList.h"
-#include "LargePageAllocator.h"
 #include "Messenger.h"
+#include "NameIndex.h"
 #include "SupportDefs.h"
 
 class BHandler;
@@ -110,20 +111,17 @@ private:
 	void TakeFrom(BMessage& other) noexcept;
 	void AbandonReply();
 	void Reindex();
-	void IndexField(size_t i);
-	void PlaceInSlots(size_t i);
+	size_t FieldIndex(std::string_view name, uint32 hash) const;
 	size_t FieldIndex(const char* name) const;
+	uint32 HashIfIndexed(std::string_view name) const;
 	const Field* FieldOfType(type_code type, int32 index) const;
 
 	static constexpr size_t kIndexFrom = 8;
 	static constexpr size_t kNoField = size_t(-1);
 
 	kit::FieldList fFields;
-	// The name index, open addressing: each used slot holds a field's index + 1 in its low
-	// half and the top of its name's hash in the high half, so a probe rarely reads a name
-	// that does not match. Zero is a free slot.
-	std::vector<uint64, kit::LargePageAllocator<uint64>> fSlots;
-	bool fIndexed = false;
+	// Only from kIndexFrom fields on.
+	kit::NameIndex fIndex;
 	std::shared_ptr<kit::ReplyChannel> fReplyChannel;
 	int32 fReplyLooper = -1;
 	int32 fReplyToken = -1;

@@ -1,6 +1,7 @@
 // A named, typed field of a message and its values. Kit internals: BMessage's own storage.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,22 +10,44 @@
 namespace kit {
 
 struct MessageField {
-	// Most fields hold one value, which lives in the field itself: no allocation.
+	// Most fields hold one value, which lives in the field itself: no allocation, and the rest
+	// behind one pointer, so that a field of a large message stays small.
 	class Values {
 	public:
+		Values() = default;
+		Values(const Values& other)
+		    : fCount(other.fCount), fFirst(other.fFirst),
+		      fMore(other.fMore == nullptr
+		                ? nullptr
+		                : std::make_unique<std::vector<MessageValue>>(*other.fMore))
+		{
+		}
+		Values(Values&&) noexcept = default;
+		Values& operator=(const Values& other)
+		{
+			if (this != &other) {
+				Values copy(other);
+				*this = std::move(copy);
+			}
+			return *this;
+		}
+		Values& operator=(Values&&) noexcept = default;
+
 		size_t size() const { return fCount; }
-		const MessageValue& operator[](size_t i) const { return i == 0 ? fFirst : fMore[i - 1]; }
+		const MessageValue& operator[](size_t i) const { return i == 0 ? fFirst : (*fMore)[i - 1]; }
 		MessageValue& emplace_back()
 		{
 			if (fCount++ == 0)
 				return fFirst;
-			return fMore.emplace_back();
+			if (fMore == nullptr)
+				fMore = std::make_unique<std::vector<MessageValue>>();
+			return fMore->emplace_back();
 		}
 
 	private:
-		size_t fCount = 0;
+		uint32 fCount = 0;
 		MessageValue fFirst;
-		std::vector<MessageValue> fMore;
+		std::unique_ptr<std::vector<MessageValue>> fMore;
 	};
 
 	std::string name;

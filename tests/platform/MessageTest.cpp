@@ -169,6 +169,25 @@ TEST(MessageTest, CopiesAreDeepAndIndependent)
 	EXPECT_TRUE(original.IsEmpty());
 }
 
+// A text handed out by FindString lives in its field, and adding fields (far past the first few
+// blocks of them and several growths of the index) leaves every field where it is.
+TEST(MessageTest, TextsHandedOutStayPutWhileFieldsAreAdded)
+{
+	BMessage message;
+	std::vector<std::pair<std::string, const char*>> handedOut;
+	for (int32 i = 0; i < 20000; i++) {
+		const std::string name = "f" + std::to_string(i);
+		ASSERT_EQ(message.AddString(name.c_str(), "t" + std::to_string(i)), B_OK);
+		if (i % 997 == 0) {
+			const char* text = nullptr;
+			ASSERT_EQ(message.FindString(name.c_str(), &text), B_OK);
+			handedOut.emplace_back("t" + std::to_string(i), text);
+		}
+	}
+	for (const auto& [wanted, text] : handedOut)
+		EXPECT_STREQ(text, wanted.c_str());
+}
+
 TEST(MessageTest, LookupByIndexStaysFastWithManyFields)
 {
 	BMessage message;
@@ -331,11 +350,14 @@ void AddTo(BMessage* message, std::vector<ModelField>* model, const std::string&
 TEST(MessageTest, StaysTrueToAPlainListThroughRandomChanges)
 {
 	std::mt19937 random(20261222);
-	for (int round = 0; round < 20; round++) {
+	for (int round = 0; round < 24; round++) {
 		BMessage message;
 		std::vector<ModelField> model;
-		const uint32 names = 1 + random() % 60;
-		for (int step = 0; step < 500; step++) {
+		// Every fourth round draws from enough names that the index grows several times, its
+		// tags collide and removed fields' places are taken again by new ones.
+		const bool large = round % 4 == 3;
+		const uint32 names = large ? 300 + random() % 700 : 1 + random() % 60;
+		for (int step = 0; step < (large ? 1500 : 500); step++) {
 			const std::string name = "n" + std::to_string(random() % names);
 			const uint32 action = random() % 100;
 			if (action < 65) {
