@@ -103,6 +103,8 @@ void BLooper::ThreadMain(std::shared_ptr<kit::LooperPort> port)
 
 // Take the next message, lock, dispatch, unlock, repeat; the last message tears down. The
 // caller has counted the start as work (Activity::Begin); the port counts the messages.
+// While messages are queued and no other thread waits for the lock, the lock is kept from
+// one message to the next instead of being let go and taken again.
 void BLooper::Loop()
 {
 	std::shared_ptr<kit::LooperPort> port = fPort;
@@ -120,25 +122,39 @@ void BLooper::Loop()
 	}
 	port->lock.Unlock();
 	kit::Activity::End();
+	bool locked = false;
+	bool yielded = false;
 	while (true) {
-		{
-			kit::Envelope envelope = port->Pop();
-			port->lock.Lock();
-			if (BHandler* handler = FindHandler(envelope.handlerToken)) {
-				fCurrentMessage = &envelope.message;
-				tDispatchDepth++;
-				DispatchMessage(&envelope.message, handler);
-				tDispatchDepth--;
-				fCurrentMessage = nullptr;
-			}
+		kit::Envelope* envelope = locked ? port->Ready() : nullptr;
+		if (envelope == nullptr) {
+			if (locked)
+				port->lock.Unlock();
+			envelope = &port->Pop();
+			locked = false;
 		}
+		if (!locked)
+			yielded ? port->lock.LockAfterOthers() : port->lock.Lock();
+		Dispatch(*envelope);
+		port->Done();
 		if (fQuitting) {
 			TearDown();
 			tCurrentLooper = -1;
 			port->Settle();
 			return;
 		}
-		port->lock.Unlock();
+		locked = port->lock.KeepUnlessWanted();
+		yielded = !locked;
+	}
+}
+
+void BLooper::Dispatch(kit::Envelope& envelope)
+{
+	if (BHandler* handler = FindHandler(envelope.handlerToken)) {
+		fCurrentMessage = &envelope.message;
+		tDispatchDepth++;
+		DispatchMessage(&envelope.message, handler);
+		tDispatchDepth--;
+		fCurrentMessage = nullptr;
 	}
 }
 

@@ -12,8 +12,9 @@
 typedef int32 thread_id;
 
 namespace kit {
+struct Envelope;
 struct LooperPort;
-}
+} // namespace kit
 
 // Messages are handled one at a time in posting order, each under the looper's lock. A
 // looper that has quit is gone from the process-wide registry: Lock() answers false and
@@ -78,6 +79,7 @@ protected:
 private:
 	static void ThreadMain(std::shared_ptr<kit::LooperPort> port);
 	void TearDown();
+	void Dispatch(kit::Envelope& envelope);
 	void HandleQuitRequested(BMessage* message);
 	void QuitFromOtherThread();
 

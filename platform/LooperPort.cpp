@@ -51,7 +51,8 @@ bool LooperPort::Push(BMessage&& message, int32 handlerToken)
 			Activity::Begin();
 		}
 		fQueue.push_back(std::move(message), handlerToken);
-		fQueued.store(fQueue.size(), std::memory_order_relaxed);
+		if (fQueue.size() == 1)
+			fNotEmpty.store(true, std::memory_order_relaxed);
 		wake = fWaiting;
 	}
 	// Woken outside the lock, so the looper does not wake only to wait for it. Every poster
@@ -66,10 +67,29 @@ bool LooperPort::Push(std::unique_ptr<BMessage> message, int32 handlerToken)
 	return Push(std::move(*message), handlerToken);
 }
 
-Envelope LooperPort::Pop()
+Envelope* LooperPort::Ready()
 {
-	// Declared before the lock, so that it is freed after the lock is let go.
-	std::vector<Envelope> spare;
+	if (fTaken.empty()) {
+		if (!fNotEmpty.load(std::memory_order_relaxed))
+			return nullptr;
+		// Declared before the lock, so that it is freed after the lock is let go.
+		EnvelopeRing::Room spare;
+		LockBriefly(fMutex);
+		std::lock_guard lock(fMutex, std::adopt_lock);
+		if (fQueue.empty())
+			return nullptr;
+		spare = TakeQueued();
+	}
+	return &fTaken.front();
+}
+
+Envelope& LooperPort::Pop()
+{
+	if (!fTaken.empty())
+		return fTaken.front();
+	// Room a burst needed goes back while the looper has nothing to do.
+	fTaken.TakeSpareRoom();
+	EnvelopeRing::Room spare;
 	LockBriefly(fMutex);
 	std::unique_lock lock(fMutex, std::adopt_lock);
 	if (fQueue.empty()) {
@@ -87,10 +107,18 @@ Envelope LooperPort::Pop()
 	fWaiting = true;
 	display::WaitUntil(lock, fArrived, [this] { return !fQueue.empty(); });
 	fWaiting = false;
-	Envelope next = fQueue.pop_front();
-	fQueued.store(fQueue.size(), std::memory_order_relaxed);
-	spare = fQueue.TakeSpareRoom();
-	return next;
+	spare = TakeQueued();
+	lock.unlock();
+	return fTaken.front();
+}
+
+EnvelopeRing::Room LooperPort::TakeQueued()
+{
+	fQueue.swap(fTaken);
+	fNotEmpty.store(false, std::memory_order_relaxed);
+	// The ring posters now fill is the one just emptied; what it kept of a burst is handed
+	// back, to be freed outside the lock.
+	return fQueue.TakeSpareRoom();
 }
 
 void LooperPort::SpinForMessage()
@@ -98,7 +126,7 @@ void LooperPort::SpinForMessage()
 	using Clock = std::chrono::steady_clock;
 	constexpr auto kSpin = std::chrono::microseconds(20);
 	const Clock::time_point until = Clock::now() + kSpin;
-	while (fQueued.load(std::memory_order_relaxed) == 0) {
+	while (!fNotEmpty.load(std::memory_order_relaxed)) {
 		for (int i = 0; i < 32; i++)
 			CpuRelax();
 		if (Clock::now() >= until)
@@ -112,12 +140,13 @@ void LooperPort::Close()
 	{
 		std::lock_guard lock(fMutex);
 		fAccepting = false;
-		std::swap(dropped, fQueue);
-		fQueued.store(0, std::memory_order_relaxed);
+		dropped.swap(fQueue);
+		fNotEmpty.store(false, std::memory_order_relaxed);
 	}
-	// Outside the lock: a dropped message's destructor wakes its sender.
-	while (!dropped.empty())
-		dropped.pop_front();
+	// Outside the lock: a dropped message's destructor wakes its sender. Those the looper had
+	// taken were posted first.
+	fTaken.Clear();
+	dropped.Clear();
 }
 
 void LooperPort::Settle()

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "EnvelopeRing.h"
 #include "Message.h"
@@ -21,10 +22,17 @@ struct LooperPort {
 	// False once the looper has stopped taking messages.
 	bool Push(BMessage&& message, int32 handlerToken);
 	bool Push(std::unique_ptr<BMessage> message, int32 handlerToken);
-	// Waits for the next message. The looper's thread calls it once done with the one before.
-	Envelope Pop();
+	// The looper's thread takes what is queued all at once and handles the messages where they
+	// lie, so that a poster rarely meets it on the queue's lock. Each message taken, with Ready()
+	// or Pop(), is let go with Done() before the next is asked for.
+	// The next message if one is queued, without waiting; null otherwise.
+	Envelope* Ready();
+	// Waits for the next message.
+	Envelope& Pop();
+	void Done() { fTaken.pop_front(); }
 	// Stops taking messages and drops what was still queued: a sender waiting for an answer to
-	// one hears B_NO_REPLY. The port still counts as work until Settle().
+	// one hears B_NO_REPLY. The port still counts as work until Settle(). Called by the
+	// looper's thread, or when no thread runs the loop.
 	void Close();
 	// No longer work: the looper is gone, or never ran and was deleted.
 	void Settle();
@@ -45,20 +53,30 @@ struct LooperPort {
 
 private:
 	void SpinForMessage();
+	// With the queue's lock held: what is queued moves to fTaken, which is empty.
+	EnvelopeRing::Room TakeQueued();
 
-	std::mutex fMutex;
-	std::condition_variable fCondition;
-	// The looper's thread waiting for a message, apart from those waiting for it to end.
-	std::condition_variable fArrived;
-	bool fWaiting = false;
-	// How many messages are queued, to be read without the lock while the looper spins.
-	alignas(64) std::atomic<size_t> fQueued{0};
+	// Laid out by who touches what: posters and the looper's thread meet on the queue's lines,
+	// and each thread has the rest to itself, so that neither slows the other by writing next
+	// to what the other reads.
+	// What every post touches, under fMutex.
+	alignas(64) std::mutex fMutex;
 	EnvelopeRing fQueue;
+	// The looper's thread waiting for a message.
+	bool fWaiting = false;
 	// The port counts as one piece of work from the post that finds it idle until its looper
 	// finds the queue empty: a burst of messages costs the shared count two changes, not two
 	// a message.
 	bool fBusy = false;
 	bool fAccepting = true;
+	// Whether anything is queued, to be read without the lock while the looper spins. Set by
+	// the post that finds the queue empty, cleared when the looper takes the queue.
+	alignas(64) std::atomic<bool> fNotEmpty{false};
+	// Taken from the queue, not yet handled: the looper's thread's alone.
+	alignas(64) EnvelopeRing fTaken;
+	// Thread life, and the looper's thread's wake-up: seldom touched.
+	alignas(64) std::condition_variable fArrived;
+	std::condition_variable fCondition;
 	bool fStarted = false;
 	bool fFinished = false;
 	std::thread::id fThread;

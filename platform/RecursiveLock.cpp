@@ -5,56 +5,86 @@
 
 namespace kit {
 
-// On the display's thread the wait keeps the display going: the holder may be waiting on it.
+namespace {
+
+// How long a looper that let go of its lock between two messages waits for a waiting thread
+// to take it, at most, before it goes on.
+constexpr bigtime_t kHandOverWait = 2000;
+
+} // namespace
+
 bool RecursiveLock::Lock()
 {
-	std::unique_lock lock(fMutex);
 	const auto self = std::this_thread::get_id();
-	if (fCount > 0 && fOwner == self) {
-		fCount++;
+	if (IsOwner(self)) {
+		fCount.store(fCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 		return true;
 	}
-	display::WaitUntil(lock, fCondition, [this] { return fCount == 0 || fClosed; });
+	std::unique_lock lock(fMutex);
+	return LockAs(self, lock);
+}
+
+// On the display's thread the wait keeps the display going: the holder may be waiting on it.
+bool RecursiveLock::LockAs(std::thread::id self, std::unique_lock<std::mutex>& lock)
+{
+	if (fCount.load(std::memory_order_relaxed) != 0 && !fClosed) {
+		fWaiting.fetch_add(1, std::memory_order_relaxed);
+		display::WaitUntil(lock, fCondition, [this] {
+			return fCount.load(std::memory_order_relaxed) == 0 || fClosed;
+		});
+		fWaiting.fetch_sub(1, std::memory_order_relaxed);
+	}
 	if (fClosed)
 		return false;
-	fOwner = self;
-	fCount = 1;
+	fOwner.store(self, std::memory_order_relaxed);
+	fCount.store(1, std::memory_order_relaxed);
+	if (fHandingOver) {
+		fHandingOver = false;
+		display::Notify(fCondition);
+	}
 	return true;
 }
 
 void RecursiveLock::Unlock()
 {
-	std::lock_guard lock(fMutex);
-	if (fCount == 0 || fOwner != std::this_thread::get_id())
+	if (!IsOwner(std::this_thread::get_id()))
 		return;
-	if (--fCount == 0) {
-		fOwner = std::thread::id();
-		display::Notify(fCondition);
+	const int32 count = fCount.load(std::memory_order_relaxed);
+	if (count > 1) {
+		fCount.store(count - 1, std::memory_order_relaxed);
+		return;
 	}
+	std::unique_lock lock(fMutex);
+	Release(lock);
+}
+
+void RecursiveLock::Release(std::unique_lock<std::mutex>&)
+{
+	fOwner.store(std::thread::id(), std::memory_order_relaxed);
+	fCount.store(0, std::memory_order_relaxed);
+	if (fWaiting.load(std::memory_order_relaxed) > 0)
+		display::Notify(fCondition);
 }
 
 int32 RecursiveLock::UnlockAll()
 {
-	std::lock_guard lock(fMutex);
-	if (fCount == 0 || fOwner != std::this_thread::get_id())
+	if (!IsOwner(std::this_thread::get_id()))
 		return 0;
-	const int32 count = fCount;
-	fCount = 0;
-	fOwner = std::thread::id();
-	display::Notify(fCondition);
+	std::unique_lock lock(fMutex);
+	const int32 count = fCount.load(std::memory_order_relaxed);
+	Release(lock);
 	return count;
 }
 
 bool RecursiveLock::IsLockedByCaller() const
 {
-	std::lock_guard lock(fMutex);
-	return fCount > 0 && fOwner == std::this_thread::get_id();
+	return IsOwner(std::this_thread::get_id());
 }
 
 int32 RecursiveLock::CountLocks() const
 {
 	std::lock_guard lock(fMutex);
-	return fCount;
+	return fCount.load(std::memory_order_relaxed);
 }
 
 void RecursiveLock::Close()
@@ -62,6 +92,37 @@ void RecursiveLock::Close()
 	std::lock_guard lock(fMutex);
 	fClosed = true;
 	display::Notify(fCondition);
+}
+
+bool RecursiveLock::KeepUnlessWanted()
+{
+	if (!IsOwner(std::this_thread::get_id()))
+		return false;
+	// A second hold would outlast Unlock() anyway; with nobody waiting, letting go and taking
+	// the lock again would change nothing but the cost.
+	if (fCount.load(std::memory_order_relaxed) > 1 || fWaiting.load(std::memory_order_relaxed) == 0)
+		return true;
+	std::unique_lock lock(fMutex);
+	fHandingOver = true;
+	Release(lock);
+	return false;
+}
+
+bool RecursiveLock::LockAfterOthers()
+{
+	const auto self = std::this_thread::get_id();
+	if (IsOwner(self))
+		return Lock();
+	std::unique_lock lock(fMutex);
+	display::WaitUntil(
+	    lock, fCondition,
+	    [this] {
+		    return fCount.load(std::memory_order_relaxed) != 0
+		           || fWaiting.load(std::memory_order_relaxed) == 0 || fClosed;
+	    },
+	    kHandOverWait);
+	fHandingOver = false;
+	return LockAs(self, lock);
 }
 
 } // namespace kit

@@ -1,6 +1,7 @@
 // The looper lock: recursive, and able to refuse everybody once its looper is gone.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -21,11 +22,34 @@ public:
 	// Refuses every later Lock(); those waiting wake up and fail.
 	void Close();
 
+	// For a looper between two messages: what Unlock() then Lock() would leave, without
+	// letting go while nobody else wants the lock. True when the caller still holds it.
+	// With another thread waiting, the lock is let go and false answered; the caller then
+	// takes it back with LockAfterOthers(), so that the waiting thread comes first.
+	bool KeepUnlessWanted();
+	// Lock(), but first lets a thread already waiting take the lock, for a short while at
+	// most: a waiter that cannot run now (the display's thread, busy with something else)
+	// only delays the caller.
+	bool LockAfterOthers();
+
 private:
+	bool IsOwner(std::thread::id self) const
+	{
+		return fOwner.load(std::memory_order_relaxed) == self;
+	}
+	bool LockAs(std::thread::id self, std::unique_lock<std::mutex>& lock);
+	void Release(std::unique_lock<std::mutex>& lock);
+
 	mutable std::mutex fMutex;
 	std::condition_variable fCondition;
-	std::thread::id fOwner;
-	int32 fCount = 0;
+	// Written under the mutex; the owner reads its own hold without it. Only the owner
+	// changes the count while it is above zero.
+	std::atomic<std::thread::id> fOwner{std::thread::id()};
+	std::atomic<int32> fCount{0};
+	// Threads waiting in Lock(), read by the holder between messages.
+	std::atomic<int32> fWaiting{0};
+	// The holder let go for a waiter and waits until one has taken the lock.
+	bool fHandingOver = false;
 	bool fClosed = false;
 };
 
