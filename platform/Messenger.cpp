@@ -1,4 +1,4 @@
-// Addresses of handlers, checked against the looper registry on every use.
+// Addresses of handlers: sends go straight to the target's queue, the rest asks the registry.
 #include "Messenger.h"
 
 #include "Looper.h"
@@ -22,9 +22,11 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 		} else {
 			fLooperId = owner->Id();
 			fHandlerToken = handler == owner ? -1 : handler->Token();
+			fPort = owner->Port();
 		}
 	} else if (looper != nullptr) {
 		fLooperId = looper->Id();
+		fPort = looper->Port();
 	} else {
 		status = B_BAD_VALUE;
 	}
@@ -37,6 +39,8 @@ BMessenger BMessenger::ForIds(int32 looperId, int32 handlerToken)
 	BMessenger messenger;
 	messenger.fLooperId = looperId;
 	messenger.fHandlerToken = handlerToken;
+	if (looperId >= 0)
+		messenger.fPort = kit::LooperRegistry::Find(looperId);
 	return messenger;
 }
 
@@ -65,23 +69,37 @@ status_t BMessenger::SendMessage(uint32 command, BHandler* replyTo) const
 	return SendMessage(&message, replyTo);
 }
 
-status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t timeout) const
+// The queue has no bound, so a message is queued at once: the time limit never runs out.
+status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t) const
 {
-	return SendMessage(message, replyTo ? BMessenger(replyTo) : BMessenger(), timeout);
+	if (replyTo == nullptr)
+		return Deliver(message, -1, -1);
+	const BLooper* owner = replyTo->Looper();
+	if (owner == nullptr)
+		return Deliver(message, -1, -1);
+	return Deliver(message, owner->Id(), replyTo == owner ? -1 : replyTo->Token());
 }
 
-// The queue has no bound, so a message is queued at once: the time limit never runs out.
 status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t) const
+{
+	return Deliver(message, replyTo.fLooperId, replyTo.fHandlerToken);
+}
+
+// A looper that has quit no longer takes messages, so a kept port answers as the registry would.
+status_t BMessenger::Deliver(BMessage* message, int32 replyLooper, int32 replyToken) const
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
-	auto port = fLooperId < 0 ? nullptr : kit::LooperRegistry::Find(fLooperId);
+	std::shared_ptr<kit::LooperPort> found;
+	if (fPort == nullptr && fLooperId >= 0)
+		found = kit::LooperRegistry::Find(fLooperId);
+	kit::LooperPort* port = fPort != nullptr ? fPort.get() : found.get();
 	if (port == nullptr)
 		return B_BAD_PORT_ID;
 	BMessage copy(*message);
 	copy.SetSender(kit::CurrentLooperId());
-	if (replyTo.fLooperId >= 0)
-		copy.SetReplyAddress(replyTo.fLooperId, replyTo.fHandlerToken);
+	if (replyLooper >= 0)
+		copy.SetReplyAddress(replyLooper, replyToken);
 	return port->Push(std::move(copy), fHandlerToken) ? B_OK : B_BAD_PORT_ID;
 }
 

@@ -1,21 +1,30 @@
 // An address of a handler in a looper, safe to keep after the target is gone.
 #pragma once
 
+#include <memory>
+
 #include "SupportDefs.h"
 
 class BHandler;
 class BLooper;
 class BMessage;
 
-// Holds a looper id and a handler token, never a pointer: delivery asks the looper registry
-// first, so a messenger to a looper that has quit fails quietly.
+namespace kit {
+struct LooperPort;
+}
+
+// Holds a looper id and a handler token, never a pointer to the looper, and the looper's
+// queue, which outlives it: a looper that has quit takes no more messages, so a messenger to it
+// fails quietly. Locking and finding the target ask the looper registry.
 class BMessenger {
 public:
 	BMessenger();
 	explicit BMessenger(const BHandler* handler, const BLooper* looper = nullptr,
 	                    status_t* result = nullptr);
 	BMessenger(const BMessenger& other) = default;
+	BMessenger(BMessenger&& other) noexcept = default;
 	BMessenger& operator=(const BMessenger& other) = default;
+	BMessenger& operator=(BMessenger&& other) noexcept = default;
 	~BMessenger() = default;
 
 	bool IsValid() const;
@@ -43,6 +52,11 @@ public:
 	static BMessenger ForIds(int32 looperId, int32 handlerToken);
 
 private:
+	status_t Deliver(BMessage* message, int32 replyLooper, int32 replyToken) const;
+
 	int32 fLooperId = -1;
 	int32 fHandlerToken = -1; // -1: the looper's preferred handler, the looper itself
+	// Taken when the messenger is made; a messenger to an id no looper has had yet asks the
+	// registry at every send.
+	std::shared_ptr<kit::LooperPort> fPort;
 };
