@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Display.h"
+#include "LooperPort.h"
+#include "ReplyChannel.h"
 
 namespace {
 
@@ -346,6 +348,221 @@ TEST(LooperTest, AReplyTimeLimitHoldsOnEveryThreadTheDisplaysToo)
 	}
 	slow->Release();
 	QuitAndWait(slow);
+}
+
+} // namespace
+
+namespace {
+
+constexpr uint32 kMsgNext = FourCC('n', 'e', 'x', 't');
+
+// Never idle until told to stop: every message it handles posts the next one, so that its queue
+// is never empty and it goes from one message to the next without a pause.
+class Chain : public BLooper {
+public:
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kMsgNext) {
+			BLooper::MessageReceived(message);
+			return;
+		}
+		{
+			std::lock_guard lock(fMutex);
+			fHandled++;
+			fLockedWhileHandling = fLockedWhileHandling && IsLocked();
+			fCondition.notify_all();
+		}
+		if (!fStop.load())
+			PostMessage(kMsgNext);
+	}
+
+	bool WaitHandled(int64 count)
+	{
+		std::unique_lock lock(fMutex);
+		return fCondition.wait_for(lock, kDeadline, [&] { return fHandled >= count; });
+	}
+
+	int64 Handled()
+	{
+		std::lock_guard lock(fMutex);
+		return fHandled;
+	}
+
+	bool LockedWhileHandling()
+	{
+		std::lock_guard lock(fMutex);
+		return fLockedWhileHandling;
+	}
+
+	std::atomic<bool> fStop{false};
+	std::mutex fMutex;
+	std::condition_variable fCondition;
+	int64 fHandled = 0;
+	bool fLockedWhileHandling = true;
+};
+
+TEST(LooperTest, AnotherThreadGetsTheLockWhileMessagesKeepComingTheDisplaysToo)
+{
+	for (bool onDisplay : {false, true}) {
+		SCOPED_TRACE(onDisplay ? "on the display's thread" : "elsewhere");
+		auto* chain = new Chain();
+		chain->Run();
+		chain->PostMessage(kMsgNext);
+		ASSERT_TRUE(chain->WaitHandled(100));
+
+		std::mutex mutex;
+		std::condition_variable changed;
+		bool locked = false;
+		int64 atLock = -1;
+		int64 beforeUnlock = -1;
+		const auto lockOnce = [&] {
+			if (!chain->Lock())
+				return;
+			atLock = chain->Handled();
+			// Nothing is handled while another thread holds the lock.
+			for (int i = 0; i < 1000; i++)
+				std::this_thread::yield();
+			beforeUnlock = chain->Handled();
+			chain->Unlock();
+			std::lock_guard lock(mutex);
+			locked = true;
+			changed.notify_all();
+		};
+		std::thread locker([&] {
+			if (onDisplay)
+				display::Call(lockOnce);
+			else
+				lockOnce();
+		});
+		bool gotIt = false;
+		{
+			std::unique_lock lock(mutex);
+			gotIt = changed.wait_for(lock, kDeadline, [&] { return locked; });
+		}
+		if (gotIt) {
+			EXPECT_TRUE(chain->WaitHandled(atLock + 100)) << "and the looper goes on afterwards";
+		}
+		// Only now may the queue run dry: a lock that came only then would be too late.
+		chain->fStop = true;
+		locker.join();
+		EXPECT_TRUE(gotIt) << "the lock never came while the looper had messages";
+		EXPECT_EQ(atLock, beforeUnlock);
+		EXPECT_TRUE(chain->LockedWhileHandling());
+		QuitAndWait(chain);
+	}
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
+
+TEST(LooperTest, AMessengerKeptPastItsLooperFailsQuietlyHoweverTheLooperWent)
+{
+	enum class Way { QuitFromAnotherThread, QuitOnItsOwnThread, DeletedBeforeItRan };
+	for (Way way : {Way::QuitFromAnotherThread, Way::QuitOnItsOwnThread, Way::DeletedBeforeItRan}) {
+		SCOPED_TRACE(int(way));
+		auto* looper = new Recorder();
+		const BMessenger messenger(looper);
+		const BMessenger copy = messenger;
+		const BMessenger byId = BMessenger::ForIds(looper->Id(), -1);
+		if (way != Way::DeletedBeforeItRan)
+			looper->Run();
+		BMessage before = Record(0, 0);
+		ASSERT_EQ(byId.SendMessage(&before), B_OK);
+		switch (way) {
+		case Way::QuitFromAnotherThread:
+		case Way::DeletedBeforeItRan:
+			QuitAndWait(looper);
+			break;
+		case Way::QuitOnItsOwnThread:
+			ASSERT_EQ(messenger.SendMessage(B_QUIT_REQUESTED), B_OK);
+			ASSERT_TRUE(robot::ExpectNothingLeft());
+			break;
+		}
+		for (const BMessenger* kept : {&messenger, &copy, &byId}) {
+			BMessage message = Record(0, 1);
+			BMessage reply;
+			EXPECT_EQ(kept->SendMessage(&message), B_BAD_PORT_ID);
+			EXPECT_EQ(kept->SendMessage(&message, &reply), B_BAD_PORT_ID);
+			EXPECT_FALSE(kept->IsValid());
+			EXPECT_FALSE(kept->LockTarget());
+		}
+	}
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
+
+} // namespace
+
+namespace {
+
+constexpr uint32 kMsgHold = FourCC('h', 'o', 'l', 'd');
+constexpr uint32 kMsgQuitHere = FourCC('q', 'u', 'i', 't');
+
+// Holds its first message until released, so that whatever comes meanwhile is queued behind it;
+// quits on its own thread when asked.
+class Holder : public BLooper {
+public:
+	void MessageReceived(BMessage* message) override
+	{
+		switch (message->what) {
+		case kMsgHold: {
+			std::unique_lock lock(fMutex);
+			fHolding = true;
+			fCondition.notify_all();
+			fCondition.wait_for(lock, kDeadline, [&] { return fReleased; });
+			break;
+		}
+		case kMsgQuitHere:
+			Quit();
+			break;
+		default:
+			fAfterQuit++;
+			break;
+		}
+	}
+
+	bool WaitHolding()
+	{
+		std::unique_lock lock(fMutex);
+		return fCondition.wait_for(lock, kDeadline, [&] { return fHolding; });
+	}
+
+	void Release()
+	{
+		std::lock_guard lock(fMutex);
+		fReleased = true;
+		fCondition.notify_all();
+	}
+
+	std::mutex fMutex;
+	std::condition_variable fCondition;
+	bool fHolding = false;
+	bool fReleased = false;
+	int fAfterQuit = 0;
+};
+
+// What is queued behind a quit is dropped unhandled, every message of it, and a sender waiting
+// for an answer to one hears that none comes.
+TEST(LooperTest, WhatIsQueuedBehindAQuitIsDroppedAndItsWaitingSendersHearNoReply)
+{
+	auto* holder = new Holder();
+	holder->Run();
+	ASSERT_EQ(holder->PostMessage(kMsgHold), B_OK);
+	ASSERT_TRUE(holder->WaitHolding());
+	auto port = holder->Port();
+	ASSERT_EQ(holder->PostMessage(kMsgQuitHere), B_OK);
+	std::vector<std::shared_ptr<kit::ReplyChannel>> channels;
+	for (int i = 0; i < 3; i++) {
+		BMessage question = Record(0, i);
+		channels.push_back(std::make_shared<kit::ReplyChannel>());
+		question.SetReplyChannel(channels.back());
+		ASSERT_TRUE(port->Push(std::move(question), -1));
+	}
+	holder->Release();
+	for (auto& channel : channels) {
+		BMessage reply;
+		EXPECT_EQ(channel->Wait(10000000, &reply), B_ERROR) << "abandoned, not timed out";
+	}
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+	BMessage late = Record(0, 9);
+	EXPECT_FALSE(port->Push(std::move(late), -1)) << "and the port takes nothing more";
 }
 
 } // namespace
