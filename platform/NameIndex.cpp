@@ -20,6 +20,20 @@ uint64 Mix(uint64 h)
 	return h;
 }
 
+uint64 Word8(const char* bytes)
+{
+	uint64 word;
+	memcpy(&word, bytes, 8);
+	return word;
+}
+
+uint32 Word4(const char* bytes)
+{
+	uint32 word;
+	memcpy(&word, bytes, 4);
+	return word;
+}
+
 // Room for this many fields at most three quarters full.
 size_t SlotsFor(size_t fields)
 {
@@ -31,24 +45,25 @@ size_t SlotsFor(size_t fields)
 
 } // namespace
 
-// Field names are short: eight bytes at a time, each folded in with a multiply, and a final mix
-// so that the low bits (the group) and the high ones (the tag) both depend on every byte.
+// Field names are short: eight bytes at a time, each folded in with a multiply, the last few
+// read as overlapping words (never a call to copy a tail of unknown length), and a final mix so
+// that the low bits (the group) and the high ones (the tag) both depend on every byte.
 uint32 NameIndex::Hash(std::string_view name)
 {
 	uint64 h = 0x9e3779b97f4a7c15ull ^ name.size();
 	const char* bytes = name.data();
 	size_t left = name.size();
-	for (; left >= 8; left -= 8, bytes += 8) {
-		uint64 word;
-		memcpy(&word, bytes, 8);
-		h = Mix(h ^ word) * 0x9e3779b97f4a7c15ull;
-	}
-	if (left > 0) {
-		uint64 word = 0;
-		memcpy(&word, bytes, left);
-		h = Mix(h ^ word) * 0x9e3779b97f4a7c15ull;
-	}
-	return uint32(Mix(h));
+	for (; left > 8; left -= 8, bytes += 8)
+		h = Mix(h ^ Word8(bytes)) * 0x9e3779b97f4a7c15ull;
+	uint64 tail = 0;
+	if (left == 8)
+		tail = Word8(bytes);
+	else if (left >= 4)
+		tail = (uint64(Word4(bytes)) << 32) | Word4(bytes + left - 4);
+	else if (left > 0)
+		tail = (uint64(uint8(bytes[0])) << 16) | (uint64(uint8(bytes[left / 2])) << 8)
+		       | uint8(bytes[left - 1]);
+	return uint32(Mix(Mix(h ^ tail) * 0x9e3779b97f4a7c15ull));
 }
 
 uint32 NameIndex::Matches(size_t group, uint8 tag) const
@@ -99,7 +114,9 @@ void NameIndex::Erase(size_t i)
 void NameIndex::Rebuild(size_t slots)
 {
 	fTags.assign(slots, 0);
-	fFields.assign(slots, 0);
+	// Read only where a tag is set, so written before it is read.
+	fFields.clear();
+	fFields.resize(slots);
 	constexpr size_t kAhead = 16;
 	for (size_t i = 0; i < fHashes.size(); i++) {
 		if (i + kAhead < fHashes.size()) {
