@@ -534,6 +534,17 @@ bool Robot::FindWindow(const std::string& title, WindowInfo* info)
 	});
 }
 
+bool Robot::WaitsForFirstPaint(int64 window)
+{
+	return OnDisplay<bool>([&] { return display::query::WaitsForFirstPaint(window); });
+}
+
+bool Robot::WaitBuiltUnasked(int64 window)
+{
+	return Eventually([&] { return !display::query::WaitsForFirstPaint(window); },
+	                  "the window built after the first paint");
+}
+
 bool Robot::Grab(const std::string& title, const std::string& path)
 {
 	return OnDisplay<bool>([&] {

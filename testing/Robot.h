@@ -89,6 +89,12 @@ public:
 	bool FindView(const std::string& title, const std::string& nameOrLabel, ViewInfo* info);
 	bool FindWindow(const std::string& title, WindowInfo* info);
 
+	// Whether the window (BWindow::DisplayHandle()) is still to be built after the display's
+	// first paint; asking does not build it, as every other question of the robot does.
+	bool WaitsForFirstPaint(int64 window);
+	// Until it is built without being asked about.
+	bool WaitBuiltUnasked(int64 window);
+
 	// Saves a picture of the window's content.
 	bool Grab(const std::string& title, const std::string& path);
 

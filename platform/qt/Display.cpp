@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "DeferredWindows.h"
 #include "Dispatcher.h"
 #include "DisplayState.h"
 #include "KitAccessible.h"
@@ -59,6 +60,7 @@ bool Initialize()
 	QApplication::setPalette(palette);
 	QApplication::setQuitOnLastWindowClosed(false);
 	InstallKitAccessibility();
+	DeferredWindows::Start();
 	dispatcher::Start();
 	return true;
 }
@@ -69,6 +71,7 @@ void Shutdown()
 		return;
 	KitAlert::AnswerAll(-1);
 	dispatcher::RunPending();
+	DeferredWindows::Stop();
 	for (auto& [handle, window] : sState->windows)
 		delete window.widget.data();
 	dispatcher::Stop();

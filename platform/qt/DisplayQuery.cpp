@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "DeferredWindows.h"
 #include "DisplayState.h"
 #include "KitAlert.h"
 
 namespace display::query {
 
+// What the robot asks about is there: a window still waiting for the first paint is built.
 std::vector<WindowFacts> Windows(bool visibleOnly)
 {
+	DeferredWindows::BuildAll();
 	std::vector<WindowFacts> windows;
 	for (const auto& [handle, record] : Shared().windows) {
 		QWidget* widget = record.widget.data();
@@ -24,6 +27,7 @@ std::vector<WindowFacts> Windows(bool visibleOnly)
 
 Handle WindowOf(const QWidget* widget)
 {
+	DeferredWindows::BuildAll();
 	const QWidget* top = widget != nullptr ? widget->window() : nullptr;
 	for (const auto& [handle, record] : Shared().windows)
 		if (top != nullptr && record.widget.data() == top)
@@ -33,6 +37,7 @@ Handle WindowOf(const QWidget* widget)
 
 std::vector<ViewFacts> Views(Handle window)
 {
+	DeferredWindows::BuildAll();
 	auto it = Shared().windows.find(window);
 	if (it == Shared().windows.end() || it->second.widget.isNull())
 		return {};
@@ -60,6 +65,11 @@ bool TopAlert(AlertFacts* facts)
 	if (facts != nullptr)
 		*facts = AlertFacts{alert, alert->Description(), alert->Buttons()};
 	return true;
+}
+
+bool WaitsForFirstPaint(Handle window)
+{
+	return DeferredWindows::Waits(window);
 }
 
 } // namespace display::query

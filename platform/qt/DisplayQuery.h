@@ -42,5 +42,8 @@ Handle WindowOf(const QWidget* widget);
 std::vector<ViewFacts> Views(Handle window);
 // The alert on top: of those open and shown, the newest, the one that takes input.
 bool TopAlert(AlertFacts* facts);
+// Whether the window is still to be built after the display's first paint. Unlike the
+// questions above, asking does not build it.
+bool WaitsForFirstPaint(Handle window);
 
 } // namespace display::query

@@ -34,11 +34,16 @@ struct ViewRecord {
 	std::string name;
 };
 
+struct MenuRecord {
+	QPointer<QMenu> menu;
+	Handle window = 0;
+};
+
 struct State {
 	std::unique_ptr<QApplication> application;
 	std::unordered_map<Handle, WindowRecord> windows;
 	std::unordered_map<Handle, ViewRecord> views;
-	std::unordered_map<Handle, QPointer<QMenu>> menus;
+	std::unordered_map<Handle, MenuRecord> menus;
 	Handle nextHandle = 1;
 	bool refuseAlerts = false;
 	std::unordered_set<int32> refusedOwners;

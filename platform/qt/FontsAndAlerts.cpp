@@ -3,6 +3,7 @@
 
 #include <QFontMetricsF>
 
+#include "DeferredWindows.h"
 #include "DisplayState.h"
 #include "KitAlert.h"
 
@@ -67,6 +68,8 @@ void ShowAlert(const AlertSpec& desc, AlertDone done)
 		refused = Shared().refuseAlerts || Shared().refusedOwners.count(desc.owner) > 0;
 		if (refused)
 			return;
+		// The window waiting to be activated takes the focus first, and the alert after it.
+		DeferredWindows::Finish();
 		auto* alert = new KitAlert(desc, done);
 		alert->show();
 		alert->raise();

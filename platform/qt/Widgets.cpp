@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "DeferredWindows.h"
 #include "DisplayState.h"
 #include "KitAccessible.h"
 #include "KitTextEdit.h"
@@ -25,6 +26,19 @@ KitWindow* WindowFor(Handle window)
 {
 	auto it = Shared().windows.find(window);
 	return it == Shared().windows.end() ? nullptr : it->second.widget.data();
+}
+
+// The window a view or menu was made in, known before its widget is built; 0 for none.
+Handle WindowOfView(Handle view)
+{
+	auto it = Shared().views.find(view);
+	return it == Shared().views.end() ? 0 : it->second.window;
+}
+
+Handle WindowOfMenu(Handle menu)
+{
+	auto it = Shared().menus.find(menu);
+	return it == Shared().menus.end() ? 0 : it->second.window;
 }
 
 QRect ToRect(Geometry g)
@@ -106,19 +120,109 @@ QWidget* MakeWidget(QWidget* parent, const ViewSpec& desc)
 void ForgetContents(Handle handle, KitWindow* window)
 {
 	State& state = Shared();
+	// A widget not there yet may be one whose window waits for its build.
+	const auto gone = [handle](Handle owner, bool missing) {
+		return owner == handle || (missing && !DeferredWindows::Waits(owner));
+	};
 	for (auto it = state.views.begin(); it != state.views.end();) {
-		if (it->second.widget.isNull() || it->second.window == handle)
+		if (gone(it->second.window, it->second.widget.isNull()))
 			it = state.views.erase(it);
 		else
 			++it;
 	}
 	for (auto it = state.menus.begin(); it != state.menus.end();) {
-		QWidget* parent = it->second.isNull() ? nullptr : it->second->parentWidget();
-		if (parent == nullptr || parent->window() == window)
+		QWidget* parent = it->second.menu.isNull() ? nullptr : it->second.menu->parentWidget();
+		if (gone(it->second.window, parent == nullptr) || (parent && parent->window() == window))
 			it = state.menus.erase(it);
 		else
 			++it;
 	}
+}
+
+void BuildWindow(Handle handle, const std::string& title, Geometry content, uint32 flags,
+                 InputSink sink)
+{
+	auto* window = new KitWindow(std::move(sink), flags);
+	window->setWindowTitle(QString::fromStdString(title));
+	window->setAccessibleName(window->windowTitle());
+	FitWindow(window, flags, content);
+	SetBackground(window, QColor(kGrey, kGrey, kGrey));
+	Shared().windows[handle].widget = window;
+}
+
+void BuildView(Handle handle, Handle window, Handle parent, const ViewSpec& desc)
+{
+	QWidget* parentWidget = parent != 0 ? WidgetFor(parent) : WindowFor(window);
+	if (parentWidget == nullptr)
+		return;
+	QWidget* widget = MakeWidget(parentWidget, desc);
+	widget->setObjectName(QString::fromStdString(desc.name));
+	widget->setGeometry(ToRect(desc.geometry));
+	if (desc.hasColor)
+		SetBackground(widget, QColor(desc.red, desc.green, desc.blue, desc.alpha));
+	widget->show();
+	Shared().views[handle].widget = widget;
+}
+
+void BuildMenu(Handle handle, Handle menuBar, const std::string& title)
+{
+	auto* bar = qobject_cast<QMenuBar*>(WidgetFor(menuBar));
+	if (bar == nullptr)
+		return;
+	QMenu* menu = bar->addMenu(QString::fromStdString(title));
+	menu->setObjectName(QString::fromStdString(title));
+	menu->setAccessibleName(menu->title());
+	Shared().menus[handle].menu = menu;
+}
+
+void ShowText(Handle view, const std::string& text)
+{
+	QWidget* widget = WidgetFor(view);
+	const QString value = QString::fromStdString(text);
+	if (auto* label = qobject_cast<QLabel*>(widget)) {
+		label->setText(value);
+		label->setAccessibleName(value);
+	} else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+		button->setText(value);
+		button->setAccessibleName(value);
+	} else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+		edit->setPlainText(value);
+	}
+}
+
+// The screen reader reads the views in this order, and Tab goes the same way from one control
+// to the next.
+void OrderViews(const std::vector<Handle>& views)
+{
+	std::vector<QWidget*> children;
+	QWidget* parent = nullptr;
+	for (Handle view : views) {
+		QWidget* widget = WidgetFor(view);
+		if (widget == nullptr || (parent != nullptr && widget->parentWidget() != parent))
+			continue;
+		parent = widget->parentWidget();
+		children.push_back(widget);
+	}
+	if (parent != nullptr)
+		SetAccessibleReadingOrder(parent, children);
+	QWidget* previous = nullptr;
+	for (QWidget* child : children) {
+		if ((child->focusPolicy() & Qt::TabFocus) == 0)
+			continue;
+		if (previous != nullptr)
+			QWidget::setTabOrder(previous, child);
+		previous = child;
+	}
+}
+
+// Made at once, a view or menu that could not be is forgotten and named by 0.
+template <typename Records>
+Handle KeptIfMade(Records& records, Handle handle, Handle window, bool made)
+{
+	if (made || DeferredWindows::Waits(window))
+		return handle;
+	records.erase(handle);
+	return 0;
 }
 
 } // namespace
@@ -128,13 +232,15 @@ Handle CreateWindow(const std::string& title, Geometry content, int32 type, uint
 {
 	Handle handle = 0;
 	Call([&] {
-		auto* window = new KitWindow(std::move(sink), flags);
-		window->setWindowTitle(QString::fromStdString(title));
-		window->setAccessibleName(window->windowTitle());
-		FitWindow(window, flags, content);
-		SetBackground(window, QColor(kGrey, kGrey, kGrey));
 		handle = Shared().nextHandle++;
-		Shared().windows[handle] = WindowRecord{window, type, flags};
+		Shared().windows[handle] = WindowRecord{nullptr, type, flags};
+		if (!DeferredWindows::Defers()) {
+			BuildWindow(handle, title, content, flags, std::move(sink));
+			return;
+		}
+		DeferredWindows::Defer(handle, [handle, title, content, flags, sink]() {
+			BuildWindow(handle, title, content, flags, sink);
+		});
 	});
 	return handle;
 }
@@ -142,6 +248,7 @@ Handle CreateWindow(const std::string& title, Geometry content, int32 type, uint
 void DestroyWindow(Handle window)
 {
 	Call([&] {
+		DeferredWindows::Build(window);
 		KitWindow* widget = WindowFor(window);
 		Shared().windows.erase(window);
 		if (widget == nullptr)
@@ -155,21 +262,24 @@ void DestroyWindow(Handle window)
 void SetWindowTitle(Handle window, const std::string& title)
 {
 	Post([window, title] {
-		if (KitWindow* widget = WindowFor(window)) {
-			widget->setWindowTitle(QString::fromStdString(title));
-			widget->setAccessibleName(widget->windowTitle());
-		}
+		DeferredWindows::Run(window, [window, title] {
+			if (KitWindow* widget = WindowFor(window)) {
+				widget->setWindowTitle(QString::fromStdString(title));
+				widget->setAccessibleName(widget->windowTitle());
+			}
+		});
 	});
 }
 
 void SetWindowVisible(Handle window, bool visible)
 {
 	Post([window, visible] {
+		DeferredWindows::Build(window);
 		if (KitWindow* widget = WindowFor(window)) {
 			widget->setVisible(visible);
 			if (visible) {
 				widget->raise();
-				widget->activateWindow();
+				DeferredWindows::Activate(widget);
 			}
 		}
 	});
@@ -178,13 +288,15 @@ void SetWindowVisible(Handle window, bool visible)
 void SetWindowGeometry(Handle window, Geometry content)
 {
 	Call([&] {
-		auto it = Shared().windows.find(window);
-		if (it == Shared().windows.end() || it->second.widget.isNull())
-			return;
-		KitWindow* widget = it->second.widget.data();
-		widget->setMinimumSize(0, 0);
-		widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-		FitWindow(widget, it->second.flags, content);
+		DeferredWindows::Run(window, [window, content] {
+			auto it = Shared().windows.find(window);
+			if (it == Shared().windows.end() || it->second.widget.isNull())
+				return;
+			KitWindow* widget = it->second.widget.data();
+			widget->setMinimumSize(0, 0);
+			widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+			FitWindow(widget, it->second.flags, content);
+		});
 	});
 }
 
@@ -192,17 +304,11 @@ Handle CreateView(Handle window, Handle parent, const ViewSpec& desc)
 {
 	Handle handle = 0;
 	Call([&] {
-		QWidget* parentWidget = parent != 0 ? WidgetFor(parent) : WindowFor(window);
-		if (parentWidget == nullptr)
-			return;
-		QWidget* widget = MakeWidget(parentWidget, desc);
-		widget->setObjectName(QString::fromStdString(desc.name));
-		widget->setGeometry(ToRect(desc.geometry));
-		if (desc.hasColor)
-			SetBackground(widget, QColor(desc.red, desc.green, desc.blue, desc.alpha));
-		widget->show();
 		handle = Shared().nextHandle++;
-		Shared().views[handle] = ViewRecord{widget, window, desc.kind, desc.name};
+		Shared().views[handle] = ViewRecord{nullptr, window, desc.kind, desc.name};
+		DeferredWindows::Run(
+		    window, [handle, window, parent, desc] { BuildView(handle, window, parent, desc); });
+		handle = KeptIfMade(Shared().views, handle, window, WidgetFor(handle) != nullptr);
 	});
 	return handle;
 }
@@ -210,6 +316,7 @@ Handle CreateView(Handle window, Handle parent, const ViewSpec& desc)
 void DestroyView(Handle view)
 {
 	Call([&] {
+		DeferredWindows::Build(WindowOfView(view));
 		QWidget* widget = WidgetFor(view);
 		Shared().views.erase(view);
 		delete widget;
@@ -219,48 +326,47 @@ void DestroyView(Handle view)
 void SetViewGeometry(Handle view, Geometry geometry)
 {
 	Post([view, geometry] {
-		if (QWidget* widget = WidgetFor(view))
-			widget->setGeometry(ToRect(geometry));
+		DeferredWindows::Run(WindowOfView(view), [view, geometry] {
+			if (QWidget* widget = WidgetFor(view))
+				widget->setGeometry(ToRect(geometry));
+		});
 	});
 }
 
 void SetViewText(Handle view, const std::string& text)
 {
 	Post([view, text] {
-		QWidget* widget = WidgetFor(view);
-		const QString value = QString::fromStdString(text);
-		if (auto* label = qobject_cast<QLabel*>(widget)) {
-			label->setText(value);
-			label->setAccessibleName(value);
-		} else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-			button->setText(value);
-			button->setAccessibleName(value);
-		} else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-			edit->setPlainText(value);
-		}
+		DeferredWindows::Run(WindowOfView(view), [view, text] { ShowText(view, text); });
 	});
 }
 
 std::string ViewText(Handle view)
 {
 	std::string text;
-	Call([&] { text = TextOf(WidgetFor(view)).toStdString(); });
+	Call([&] {
+		DeferredWindows::Build(WindowOfView(view));
+		text = TextOf(WidgetFor(view)).toStdString();
+	});
 	return text;
 }
 
 void SetViewColor(Handle view, uint8 red, uint8 green, uint8 blue, uint8 alpha)
 {
 	Call([&] {
-		if (QWidget* widget = WidgetFor(view))
-			SetBackground(widget, QColor(red, green, blue, alpha));
+		DeferredWindows::Run(WindowOfView(view), [view, red, green, blue, alpha] {
+			if (QWidget* widget = WidgetFor(view))
+				SetBackground(widget, QColor(red, green, blue, alpha));
+		});
 	});
 }
 
 void SetViewDescription(Handle view, const std::string& description)
 {
 	Call([&] {
-		if (QWidget* widget = WidgetFor(view))
-			widget->setAccessibleDescription(QString::fromStdString(description));
+		DeferredWindows::Run(WindowOfView(view), [view, description] {
+			if (QWidget* widget = WidgetFor(view))
+				widget->setAccessibleDescription(QString::fromStdString(description));
+		});
 	});
 }
 
@@ -268,60 +374,54 @@ void SetViewDescription(Handle view, const std::string& description)
 void SetViewLabel(Handle view, Handle label)
 {
 	Call([&] {
-		auto* caption = qobject_cast<QLabel*>(WidgetFor(label));
-		QWidget* widget = WidgetFor(view);
-		if (caption != nullptr && widget != nullptr)
-			caption->setBuddy(widget);
+		const Handle window = WindowOfView(view);
+		if (WindowOfView(label) != window)
+			DeferredWindows::Build(WindowOfView(label));
+		DeferredWindows::Run(window, [view, label] {
+			auto* caption = qobject_cast<QLabel*>(WidgetFor(label));
+			QWidget* widget = WidgetFor(view);
+			if (caption != nullptr && widget != nullptr)
+				caption->setBuddy(widget);
+		});
 	});
 }
 
 void SetReadingOrder(const std::vector<Handle>& views)
 {
 	Call([&] {
-		std::vector<QWidget*> children;
-		QWidget* parent = nullptr;
-		for (Handle view : views) {
-			QWidget* widget = WidgetFor(view);
-			if (widget == nullptr || (parent != nullptr && widget->parentWidget() != parent))
-				continue;
-			parent = widget->parentWidget();
-			children.push_back(widget);
-		}
-		if (parent != nullptr)
-			SetAccessibleReadingOrder(parent, children);
-		// Tab goes the same way from one control to the next.
-		QWidget* previous = nullptr;
-		for (QWidget* child : children) {
-			if ((child->focusPolicy() & Qt::TabFocus) == 0)
-				continue;
-			if (previous != nullptr)
-				QWidget::setTabOrder(previous, child);
-			previous = child;
-		}
+		const Handle window = views.empty() ? 0 : WindowOfView(views.front());
+		for (Handle view : views)
+			if (WindowOfView(view) != window)
+				DeferredWindows::Build(WindowOfView(view));
+		DeferredWindows::Run(window, [views] { OrderViews(views); });
 	});
 }
 
 void SetButtonRole(Handle button, bool isDefault, bool isCancel)
 {
 	Call([&] {
-		auto* widget = qobject_cast<QPushButton*>(WidgetFor(button));
-		KitWindow* window = OwningWindow(widget);
-		if (widget == nullptr || window == nullptr)
-			return;
-		if (isDefault)
-			window->SetDefaultButton(widget);
-		else if (window->DefaultButton() == widget)
-			window->SetDefaultButton(nullptr);
-		widget->setDefault(isDefault);
-		window->SetCancelButton(widget, isCancel);
+		DeferredWindows::Run(WindowOfView(button), [button, isDefault, isCancel] {
+			auto* widget = qobject_cast<QPushButton*>(WidgetFor(button));
+			KitWindow* window = OwningWindow(widget);
+			if (widget == nullptr || window == nullptr)
+				return;
+			if (isDefault)
+				window->SetDefaultButton(widget);
+			else if (window->DefaultButton() == widget)
+				window->SetDefaultButton(nullptr);
+			widget->setDefault(isDefault);
+			window->SetCancelButton(widget, isCancel);
+		});
 	});
 }
 
 void FocusView(Handle view)
 {
 	Call([&] {
-		if (QWidget* widget = WidgetFor(view))
-			widget->setFocus(Qt::OtherFocusReason);
+		DeferredWindows::Run(WindowOfView(view), [view] {
+			if (QWidget* widget = WidgetFor(view))
+				widget->setFocus(Qt::OtherFocusReason);
+		});
 	});
 }
 
@@ -329,14 +429,12 @@ Handle AddMenu(Handle menuBar, const std::string& title)
 {
 	Handle handle = 0;
 	Call([&] {
-		auto* bar = qobject_cast<QMenuBar*>(WidgetFor(menuBar));
-		if (bar == nullptr)
-			return;
-		QMenu* menu = bar->addMenu(QString::fromStdString(title));
-		menu->setObjectName(QString::fromStdString(title));
-		menu->setAccessibleName(menu->title());
+		const Handle window = WindowOfView(menuBar);
 		handle = Shared().nextHandle++;
-		Shared().menus[handle] = menu;
+		Shared().menus[handle] = MenuRecord{nullptr, window};
+		DeferredWindows::Run(window,
+		                     [handle, menuBar, title] { BuildMenu(handle, menuBar, title); });
+		handle = KeptIfMade(Shared().menus, handle, window, !Shared().menus[handle].menu.isNull());
 	});
 	return handle;
 }
@@ -344,14 +442,16 @@ Handle AddMenu(Handle menuBar, const std::string& title)
 void AddMenuItem(Handle menu, const std::string& label, int32 invokeToken)
 {
 	Call([&] {
-		auto it = Shared().menus.find(menu);
-		if (it == Shared().menus.end() || it->second.isNull())
-			return;
-		QMenu* qmenu = it->second.data();
-		QAction* action = qmenu->addAction(QString::fromStdString(label));
-		QObject::connect(action, &QAction::triggered, qmenu, [qmenu, invokeToken] {
-			if (KitWindow* window = OwningWindow(qmenu->parentWidget()))
-				window->Report(Input::Invoke, invokeToken);
+		DeferredWindows::Run(WindowOfMenu(menu), [menu, label, invokeToken] {
+			auto it = Shared().menus.find(menu);
+			if (it == Shared().menus.end() || it->second.menu.isNull())
+				return;
+			QMenu* qmenu = it->second.menu.data();
+			QAction* action = qmenu->addAction(QString::fromStdString(label));
+			QObject::connect(action, &QAction::triggered, qmenu, [qmenu, invokeToken] {
+				if (KitWindow* window = OwningWindow(qmenu->parentWidget()))
+					window->Report(Input::Invoke, invokeToken);
+			});
 		});
 	});
 }
