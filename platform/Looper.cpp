@@ -252,26 +252,25 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
 		return B_BAD_VALUE;
 	if (handler != nullptr && handler->Looper() != this)
 		return B_MISMATCHED_VALUES;
-	BMessage copy(*message);
-	copy.SetSender(tCurrentLooper);
-	if (replyTo != nullptr && replyTo->Looper() != nullptr)
-		copy.SetReplyAddress(replyTo->Looper()->Id(),
-		                     replyTo == replyTo->Looper() ? -1 : replyTo->Token());
+	kit::Postmark postmark{tCurrentLooper};
+	if (replyTo != nullptr && replyTo->Looper() != nullptr) {
+		postmark.replyLooper = replyTo->Looper()->Id();
+		postmark.replyToken = replyTo == replyTo->Looper() ? -1 : replyTo->Token();
+	}
 	const int32 token = handler == nullptr || handler == this ? -1 : handler->Token();
 	// Held here: the looper may take the message and end before Push returns.
 	const std::shared_ptr<kit::LooperPort> port = fPort;
-	return port->Push(std::move(copy), token) ? B_OK : B_BAD_PORT_ID;
+	return port->PushCopy(*message, postmark, token) ? B_OK : B_BAD_PORT_ID;
 }
 
 status_t BLooper::PostToken(BMessage* message, int32 handlerToken)
 {
 	if (message == nullptr)
 		return B_BAD_VALUE;
-	BMessage copy(*message);
-	copy.SetSender(tCurrentLooper);
 	// Held here: the looper may take the message and end before Push returns.
 	const std::shared_ptr<kit::LooperPort> port = fPort;
-	return port->Push(std::move(copy), handlerToken) ? B_OK : B_BAD_PORT_ID;
+	return port->PushCopy(*message, kit::Postmark{tCurrentLooper}, handlerToken) ? B_OK
+	                                                                             : B_BAD_PORT_ID;
 }
 
 // Only the registry is asked before waiting, so a looper that is gone answers false.

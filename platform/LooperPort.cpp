@@ -36,29 +36,27 @@ void LockBriefly(std::mutex& mutex)
 	mutex.lock();
 }
 
+// A copy made under the queue's lock holds up every other poster to this looper while it is
+// made: only a message of one field of a few plain values is copied in its cell.
+bool IsSmall(const BMessage& message)
+{
+	const int32 fields = message.CountNames(B_ANY_TYPE);
+	if (fields != 1)
+		return fields == 0;
+	type_code type = 0;
+	int32 count = 0;
+	message.GetInfo(B_ANY_TYPE, 0, nullptr, &type, &count);
+	return type != B_MESSAGE_TYPE && count <= 4;
+}
+
 } // namespace
 
 bool LooperPort::Push(BMessage&& message, int32 handlerToken)
 {
-	bool wake = false;
-	{
-		LockBriefly(fMutex);
-		std::lock_guard lock(fMutex, std::adopt_lock);
-		if (!fAccepting)
-			return false;
-		if (!fBusy) {
-			fBusy = true;
-			Activity::Begin();
-		}
-		fQueue.push_back(std::move(message), handlerToken);
-		if (fQueue.size() == 1)
-			fNotEmpty.store(true, std::memory_order_relaxed);
-		wake = fWaiting;
-	}
-	// Woken outside the lock, so the looper does not wake only to wait for it. Every poster
-	// holds the port, so it outlives this even if the looper takes the message and ends.
-	if (wake)
-		display::Notify(fArrived);
+	if (!LockForPost())
+		return false;
+	fQueue.Push(std::move(message), handlerToken);
+	EndPost();
 	return true;
 }
 
@@ -67,32 +65,57 @@ bool LooperPort::Push(std::unique_ptr<BMessage> message, int32 handlerToken)
 	return Push(std::move(*message), handlerToken);
 }
 
-Envelope* LooperPort::Ready()
+bool LooperPort::PushCopy(const BMessage& message, const Postmark& postmark, int32 handlerToken)
 {
-	if (fTaken.empty()) {
-		if (!fNotEmpty.load(std::memory_order_relaxed))
-			return nullptr;
-		// Declared before the lock, so that it is freed after the lock is let go.
-		EnvelopeRing::Room spare;
-		LockBriefly(fMutex);
-		std::lock_guard lock(fMutex, std::adopt_lock);
-		if (fQueue.empty())
-			return nullptr;
-		spare = TakeQueued();
+	if (!IsSmall(message)) {
+		BMessage copy(message);
+		postmark.StampOn(copy);
+		return Push(std::move(copy), handlerToken);
 	}
-	return &fTaken.front();
+	if (!LockForPost())
+		return false;
+	fQueue.PushCopy(message, postmark, handlerToken);
+	EndPost();
+	return true;
 }
 
+bool LooperPort::LockForPost()
+{
+	LockBriefly(fMutex);
+	if (!fAccepting) {
+		fMutex.unlock();
+		return false;
+	}
+	if (!fBusy) {
+		fBusy = true;
+		Activity::Begin();
+	}
+	return true;
+}
+
+// Woken outside the lock, so the looper does not wake only to wait for it. Every poster holds
+// the port, so it outlives this even if the looper takes the message and ends.
+void LooperPort::EndPost()
+{
+	const bool wake = fWaiting;
+	fMutex.unlock();
+	if (wake)
+		display::Notify(fArrived);
+}
+
+Envelope* LooperPort::Ready()
+{
+	return fQueue.Front();
+}
+
+// Under the queue's lock an empty queue is empty for sure: posters publish under it.
 Envelope& LooperPort::Pop()
 {
-	if (!fTaken.empty())
-		return fTaken.front();
-	// Room a burst needed goes back while the looper has nothing to do.
-	fTaken.TakeSpareRoom();
-	EnvelopeRing::Room spare;
+	if (Envelope* next = fQueue.Front())
+		return *next;
 	LockBriefly(fMutex);
 	std::unique_lock lock(fMutex, std::adopt_lock);
-	if (fQueue.empty()) {
+	if (fQueue.Front() == nullptr) {
 		if (fBusy) {
 			fBusy = false;
 			Activity::End();
@@ -105,20 +128,9 @@ Envelope& LooperPort::Pop()
 		lock = std::unique_lock(fMutex, std::adopt_lock);
 	}
 	fWaiting = true;
-	display::WaitUntil(lock, fArrived, [this] { return !fQueue.empty(); });
+	display::WaitUntil(lock, fArrived, [this] { return fQueue.Front() != nullptr; });
 	fWaiting = false;
-	spare = TakeQueued();
-	lock.unlock();
-	return fTaken.front();
-}
-
-EnvelopeRing::Room LooperPort::TakeQueued()
-{
-	fQueue.swap(fTaken);
-	fNotEmpty.store(false, std::memory_order_relaxed);
-	// The ring posters now fill is the one just emptied; what it kept of a burst is handed
-	// back, to be freed outside the lock.
-	return fQueue.TakeSpareRoom();
+	return *fQueue.Front();
 }
 
 void LooperPort::SpinForMessage()
@@ -126,7 +138,7 @@ void LooperPort::SpinForMessage()
 	using Clock = std::chrono::steady_clock;
 	constexpr auto kSpin = std::chrono::microseconds(20);
 	const Clock::time_point until = Clock::now() + kSpin;
-	while (!fNotEmpty.load(std::memory_order_relaxed)) {
+	while (fQueue.Front() == nullptr) {
 		for (int i = 0; i < 32; i++)
 			CpuRelax();
 		if (Clock::now() >= until)
@@ -136,17 +148,12 @@ void LooperPort::SpinForMessage()
 
 void LooperPort::Close()
 {
-	EnvelopeRing dropped;
 	{
 		std::lock_guard lock(fMutex);
 		fAccepting = false;
-		dropped.swap(fQueue);
-		fNotEmpty.store(false, std::memory_order_relaxed);
 	}
-	// Outside the lock: a dropped message's destructor wakes its sender. Those the looper had
-	// taken were posted first.
-	fTaken.Clear();
-	dropped.Clear();
+	// Outside the lock, and with no poster left: a dropped message's destructor wakes its sender.
+	fQueue.Close();
 }
 
 void LooperPort::Settle()

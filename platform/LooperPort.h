@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "EnvelopeRing.h"
+#include "EnvelopeQueue.h"
 #include "Message.h"
 #include "RecursiveLock.h"
 
@@ -22,14 +22,16 @@ struct LooperPort {
 	// False once the looper has stopped taking messages.
 	bool Push(BMessage&& message, int32 handlerToken);
 	bool Push(std::unique_ptr<BMessage> message, int32 handlerToken);
-	// The looper's thread takes what is queued all at once and handles the messages where they
-	// lie, so that a poster rarely meets it on the queue's lock. Each message taken, with Ready()
-	// or Pop(), is let go with Done() before the next is asked for.
+	// Queues a copy of the message, stamped.
+	bool PushCopy(const BMessage& message, const Postmark& postmark, int32 handlerToken);
+	// The looper's thread handles the messages where they lie, and takes them without the
+	// queue's lock. Each message taken, with Ready() or Pop(), is let go with Done() before the
+	// next is asked for.
 	// The next message if one is queued, without waiting; null otherwise.
 	Envelope* Ready();
 	// Waits for the next message.
 	Envelope& Pop();
-	void Done() { fTaken.pop_front(); }
+	void Done() { fQueue.PopFront(); }
 	// Stops taking messages and drops what was still queued: a sender waiting for an answer to
 	// one hears B_NO_REPLY. The port still counts as work until Settle(). Called by the
 	// looper's thread, or when no thread runs the loop.
@@ -53,15 +55,16 @@ struct LooperPort {
 
 private:
 	void SpinForMessage();
-	// With the queue's lock held: what is queued moves to fTaken, which is empty.
-	EnvelopeRing::Room TakeQueued();
+	// False when the queue no longer takes messages. Otherwise the queue's lock is held
+	// (adopted by the caller) and the port counts as busy.
+	bool LockForPost();
+	// Lets go of the queue's lock and wakes the looper if it sleeps.
+	void EndPost();
 
-	// Laid out by who touches what: posters and the looper's thread meet on the queue's lines,
-	// and each thread has the rest to itself, so that neither slows the other by writing next
-	// to what the other reads.
+	// Laid out by who touches what, so that neither the posters nor the looper's thread slow the
+	// other by writing next to what the other reads.
 	// What every post touches, under fMutex.
 	alignas(64) std::mutex fMutex;
-	EnvelopeRing fQueue;
 	// The looper's thread waiting for a message.
 	bool fWaiting = false;
 	// The port counts as one piece of work from the post that finds it idle until its looper
@@ -69,11 +72,7 @@ private:
 	// a message.
 	bool fBusy = false;
 	bool fAccepting = true;
-	// Whether anything is queued, to be read without the lock while the looper spins. Set by
-	// the post that finds the queue empty, cleared when the looper takes the queue.
-	alignas(64) std::atomic<bool> fNotEmpty{false};
-	// Taken from the queue, not yet handled: the looper's thread's alone.
-	alignas(64) EnvelopeRing fTaken;
+	EnvelopeQueue fQueue;
 	// Thread life, and the looper's thread's wake-up: seldom touched.
 	alignas(64) std::condition_variable fArrived;
 	std::condition_variable fCondition;

@@ -96,11 +96,8 @@ status_t BMessenger::Deliver(BMessage* message, int32 replyLooper, int32 replyTo
 	kit::LooperPort* port = fPort != nullptr ? fPort.get() : found.get();
 	if (port == nullptr)
 		return B_BAD_PORT_ID;
-	BMessage copy(*message);
-	copy.SetSender(kit::CurrentLooperId());
-	if (replyLooper >= 0)
-		copy.SetReplyAddress(replyLooper, replyToken);
-	return port->Push(std::move(copy), fHandlerToken) ? B_OK : B_BAD_PORT_ID;
+	const kit::Postmark postmark{kit::CurrentLooperId(), replyLooper, replyToken};
+	return port->PushCopy(*message, postmark, fHandlerToken) ? B_OK : B_BAD_PORT_ID;
 }
 
 status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t,

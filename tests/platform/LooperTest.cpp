@@ -548,8 +548,9 @@ TEST(LooperTest, WhatIsQueuedBehindAQuitIsDroppedAndItsWaitingSendersHearNoReply
 	ASSERT_TRUE(holder->WaitHolding());
 	auto port = holder->Port();
 	ASSERT_EQ(holder->PostMessage(kMsgQuitHere), B_OK);
+	// Enough of them to fill several of the queue's blocks.
 	std::vector<std::shared_ptr<kit::ReplyChannel>> channels;
-	for (int i = 0; i < 3; i++) {
+	for (int i = 0; i < 100; i++) {
 		BMessage question = Record(0, i);
 		channels.push_back(std::make_shared<kit::ReplyChannel>());
 		question.SetReplyChannel(channels.back());
