@@ -7,8 +7,8 @@
 // it until its pixels differ from what was there before the start (the program's first paint
 // has reached the screen), then ends the program. Times are from just before the spawn. With
 // several programs the runs take turns, in an order turned by one place each round, so that a
-// change in the machine's load hits them alike; the first program is the baseline, and each
-// other's painted time is also given as a ratio to it within each round.
+// change in the machine's load hits them alike; each program's painted time is also given as a
+// ratio to every other's within each round (programs are numbered in the order given).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -221,7 +221,10 @@ int main(int argc, char** argv)
 	XSetErrorHandler(IgnoreXErrors);
 	Watcher watcher(display);
 	const size_t count = options.programs.size();
-	std::vector<std::vector<double>> mapped(count), painted(count), ratios(count);
+	std::vector<std::vector<double>> mapped(count), painted(count);
+	// ratios[p][q]: program p's painted time over program q's, one a round.
+	std::vector<std::vector<std::vector<double>>> ratios(count,
+	                                                     std::vector<std::vector<double>>(count));
 	int failures = 0;
 	for (int run = 0; run < options.warmup + options.runs; run++) {
 		const bool counted = run >= options.warmup;
@@ -236,9 +239,8 @@ int main(int argc, char** argv)
 				failures++;
 				continue;
 			}
-			std::printf("run %2d%s %s: mapped %7.1f ms  painted %7.1f ms\n", run,
-			            counted ? "" : " (warm-up)", program.command[0], result.mappedMs,
-			            result.paintedMs);
+			std::printf("run %2d%s program %zu: mapped %7.1f ms  painted %7.1f ms\n", run,
+			            counted ? "" : " (warm-up)", p + 1, result.mappedMs, result.paintedMs);
 			if (!counted)
 				continue;
 			mapped[p].push_back(result.mappedMs);
@@ -246,24 +248,26 @@ int main(int argc, char** argv)
 				painted[p].push_back(result.paintedMs);
 			round[p] = result.paintedMs;
 		}
-		for (size_t p = 1; p < count && counted; p++)
-			if (round[p] >= 0 && round[0] > 0)
-				ratios[p].push_back(round[p] / round[0]);
+		for (size_t p = 0; p < count && counted; p++)
+			for (size_t q = 0; q < count; q++)
+				if (p != q && round[p] >= 0 && round[q] > 0)
+					ratios[p][q].push_back(round[p] / round[q]);
 	}
 	for (size_t p = 0; p < count; p++) {
-		std::printf("\n\"%s\" (", options.programs[p].name.c_str());
+		std::printf("\nprogram %zu, \"%s\" (", p + 1, options.programs[p].name.c_str());
 		for (char* word : options.programs[p].command)
 			if (word != nullptr)
 				std::printf("%s%s", word == options.programs[p].command[0] ? "" : " ", word);
 		std::printf(")\n");
 		Summarise("mapped", mapped[p]);
 		Summarise("painted", painted[p]);
-		if (p > 0 && !ratios[p].empty())
-			std::printf("painted to the first program, by round: median %.3fx  min %.3fx  max "
-			            "%.3fx\n",
-			            ProbeQuantile(ratios[p], 0.5),
-			            *std::min_element(ratios[p].begin(), ratios[p].end()),
-			            *std::max_element(ratios[p].begin(), ratios[p].end()));
+		for (size_t q = 0; q < count; q++)
+			if (q != p && !ratios[p][q].empty())
+				std::printf("painted to program %zu (%s), by round: median %.3fx  min %.3fx  max "
+				            "%.3fx\n",
+				            q + 1, options.programs[q].command[0], ProbeQuantile(ratios[p][q], 0.5),
+				            *std::min_element(ratios[p][q].begin(), ratios[p][q].end()),
+				            *std::max_element(ratios[p][q].begin(), ratios[p][q].end()));
 	}
 	XCloseDisplay(display);
 	return failures == 0 ? 0 : 1;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Time to the first painted window under Xvfb with Qt's xcb platform, inside a private session
 # bus: the game against plain Qt building the same two windows (the baseline), and against an
-# empty Qt window. Figures, not pass or fail.
+# empty Qt window, bare and with one label (the first text's font set-up). Figures, not pass or
+# fail.
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]     (defaults: build/default, 20)
 #
@@ -23,4 +24,5 @@ echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 "$build/bench/first_window_probe" --runs "$runs" --warmup 2 \
 	"Jet" "$build/bench/plain_qt_game" \
 	:: "Jet" "$build/app/skelvane" \
-	:: "Empty Qt window" "$build/bench/empty_qt_window"
+	:: "Empty Qt window" "$build/bench/empty_qt_window" \
+	:: "Empty Qt window" "$build/bench/empty_qt_window" --with-text
