@@ -567,3 +567,152 @@ TEST(LooperTest, WhatIsQueuedBehindAQuitIsDroppedAndItsWaitingSendersHearNoReply
 }
 
 } // namespace
+
+namespace {
+
+constexpr uint32 kMsgSendShapes = FourCC('s', 'h', 'p', '!');
+constexpr uint32 kMsgShapeSeen = FourCC('s', 'e', 'e', 'n');
+
+// A post builds a message without fields afresh, copies a small one straight into the queue
+// and a bigger one outside it: one message of each shape, each with a code of its own.
+std::vector<BMessage> Shapes()
+{
+	std::vector<BMessage> shapes;
+	const auto next = [&] {
+		return &shapes.emplace_back(FourCC('s', 'h', 'p', char('a' + shapes.size())));
+	};
+	next();
+	next()->AddInt32("value", -7);
+	next()->AddString("name", std::string(200, 'x'));
+	BMessage* many = next();
+	for (int32 i = 0; i < 5; i++)
+		many->AddInt32("values", i);
+	BMessage inner(FourCC('i', 'n', 'n', 'r'));
+	inner.AddInt32("deep", 3);
+	next()->AddMessage("inner", &inner);
+	BMessage* two = next();
+	two->AddInt32("first", 1);
+	two->AddString("second", "two");
+	return shapes;
+}
+
+void ExpectSameMessage(const BMessage& got, const BMessage& want)
+{
+	ASSERT_EQ(got.what, want.what);
+	ASSERT_EQ(got.CountNames(B_ANY_TYPE), want.CountNames(B_ANY_TYPE));
+	for (int32 i = 0; i < want.CountNames(B_ANY_TYPE); i++) {
+		char* name = nullptr;
+		char* gotName = nullptr;
+		type_code type = 0, gotType = 0;
+		int32 count = 0, gotCount = 0;
+		ASSERT_EQ(want.GetInfo(B_ANY_TYPE, i, &name, &type, &count), B_OK);
+		ASSERT_EQ(got.GetInfo(B_ANY_TYPE, i, &gotName, &gotType, &gotCount), B_OK);
+		ASSERT_STREQ(gotName, name);
+		ASSERT_EQ(gotType, type);
+		ASSERT_EQ(gotCount, count);
+		for (int32 j = 0; j < count; j++) {
+			if (type == B_INT32_TYPE) {
+				int32 a = 0, b = 1;
+				EXPECT_EQ(got.FindInt32(name, j, &a), B_OK);
+				EXPECT_EQ(want.FindInt32(name, j, &b), B_OK);
+				EXPECT_EQ(a, b) << name;
+			} else if (type == B_STRING_TYPE) {
+				std::string a, b;
+				EXPECT_EQ(got.FindString(name, j, &a), B_OK);
+				EXPECT_EQ(want.FindString(name, j, &b), B_OK);
+				EXPECT_EQ(a, b) << name;
+			} else if (type == B_MESSAGE_TYPE) {
+				BMessage a, b;
+				EXPECT_EQ(got.FindMessage(name, j, &a), B_OK);
+				EXPECT_EQ(want.FindMessage(name, j, &b), B_OK);
+				ExpectSameMessage(a, b);
+			}
+		}
+	}
+}
+
+// Keeps what it is sent, notes whether it came from the expected looper, and answers each.
+class Keeper : public BLooper {
+public:
+	void MessageReceived(BMessage* message) override
+	{
+		std::lock_guard lock(fMutex);
+		fKept.push_back(*message);
+		fFromSender.push_back(message->Sender() == fSender);
+		BMessage seen(kMsgShapeSeen);
+		seen.AddInt32("what", int32(message->what));
+		message->SendReply(&seen);
+		fCondition.notify_all();
+	}
+
+	BMessenger fSender;
+	std::mutex fMutex;
+	std::condition_variable fCondition;
+	std::vector<BMessage> fKept;
+	std::vector<bool> fFromSender;
+};
+
+// Posts every shape twice, through a messenger and through the target's PostMessage, naming
+// itself for the replies, and keeps the codes the replies name.
+class ShapeSender : public BLooper {
+public:
+	explicit ShapeSender(Keeper* target) : fTarget(target) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == kMsgSendShapes) {
+			const BMessenger messenger(fTarget);
+			for (BMessage& shape : Shapes())
+				messenger.SendMessage(&shape, this);
+			for (BMessage& shape : Shapes())
+				fTarget->PostMessage(&shape, nullptr, this);
+			return;
+		}
+		int32 what = 0;
+		if (message->what != kMsgShapeSeen || message->FindInt32("what", &what) != B_OK) {
+			BLooper::MessageReceived(message);
+			return;
+		}
+		std::lock_guard lock(fMutex);
+		fReplies.push_back(uint32(what));
+		fCondition.notify_all();
+	}
+
+	Keeper* fTarget;
+	std::mutex fMutex;
+	std::condition_variable fCondition;
+	std::vector<uint32> fReplies;
+};
+
+TEST(LooperTest, EveryShapeOfMessageArrivesWholeInOrderWithItsSenderAndReplyAddress)
+{
+	auto* keeper = new Keeper();
+	auto* sender = new ShapeSender(keeper);
+	keeper->fSender = BMessenger(sender);
+	keeper->Run();
+	sender->Run();
+	ASSERT_EQ(sender->PostMessage(kMsgSendShapes), B_OK);
+	const std::vector<BMessage> shapes = Shapes();
+	const size_t total = 2 * shapes.size();
+	{
+		std::unique_lock lock(sender->fMutex);
+		ASSERT_TRUE(sender->fCondition.wait_for(lock, kDeadline,
+		                                        [&] { return sender->fReplies.size() >= total; }));
+		for (size_t i = 0; i < total; i++)
+			EXPECT_EQ(sender->fReplies[i], shapes[i % shapes.size()].what) << i;
+	}
+	{
+		std::lock_guard lock(keeper->fMutex);
+		ASSERT_EQ(keeper->fKept.size(), total);
+		for (size_t i = 0; i < total; i++) {
+			SCOPED_TRACE(i);
+			ExpectSameMessage(keeper->fKept[i], shapes[i % shapes.size()]);
+			EXPECT_TRUE(keeper->fFromSender[i]);
+		}
+	}
+	QuitAndWait(sender);
+	QuitAndWait(keeper);
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
+
+} // namespace
