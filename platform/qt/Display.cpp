@@ -1,5 +1,6 @@
 // The display's start and end, and the state its files share.
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -59,6 +60,12 @@ bool Initialize()
 	palette.setColor(QPalette::Window, QColor(kGrey, kGrey, kGrey));
 	QApplication::setPalette(palette);
 	QApplication::setQuitOnLastWindowClosed(false);
+	// The style caches each bevel it draws under a key made from the widget's palette, which
+	// Qt 6.4 makes anew for every widget, and the cache keeps every such key for good, even
+	// once its picture is dropped. Every alert, amount window and game brings new widgets, so
+	// a long sitting would grow by every button ever drawn. Drawn afresh, the bevels cost
+	// little: the kit's windows hold a few dozen plain widgets.
+	QPixmapCache::setCacheLimit(0);
 	InstallKitAccessibility();
 	DeferredWindows::Start();
 	dispatcher::Start();
