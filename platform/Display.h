@@ -133,8 +133,10 @@ int32 CountAlerts();
 // AcceptAlerts(), so that threads wound down at shutdown cannot block in a new one.
 void CloseAllAlerts(bool refuseNew);
 // Answers -1 for the open alerts of this looper and for those it shows later, until
-// AcceptAlerts(): a looper told to quit from outside cannot block in one.
+// AcceptAlerts() or ForgetAlertOwner(): a looper told to quit from outside cannot block in one.
 void CloseAlertsOf(int32 owner);
+// The looper's thread is over and its id is never given again: nothing to refuse any more.
+void ForgetAlertOwner(int32 owner);
 void AcceptAlerts();
 
 } // namespace display

@@ -48,6 +48,7 @@ void BLooper::QuitLooper(int32 id)
 		if (port->Push(BMessage(kMsgQuitNow), -1)) {
 			display::CloseAlertsOf(id);
 			port->WaitFinished();
+			display::ForgetAlertOwner(id);
 		}
 		return;
 	}

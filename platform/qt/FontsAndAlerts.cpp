@@ -102,6 +102,11 @@ void CloseAlertsOf(int32 owner)
 	});
 }
 
+void ForgetAlertOwner(int32 owner)
+{
+	Call([&] { Shared().refusedOwners.erase(owner); });
+}
+
 void AcceptAlerts()
 {
 	Call([&] {
