@@ -19,6 +19,7 @@
 
 #include "Activity.h"
 #include "Display.h"
+#include "LooperPort.h"
 #include "OnDisplay.h"
 #include "qt/DisplayQuery.h"
 
@@ -498,6 +499,24 @@ bool Robot::AnswerByKey(const std::string& keyName, AlertInfo* info)
 int Robot::CountAlerts()
 {
 	return OnDisplay<int>([] { return int(display::CountAlerts()); });
+}
+
+Holdings Robot::Held()
+{
+	Holdings held;
+	WaitIdle();
+	OnDisplay([&] { held.display = display::query::Held(); });
+	held.loopers = kit::LooperRegistry::Count();
+	return held;
+}
+
+std::ostream& operator<<(std::ostream& out, const Holdings& held)
+{
+	const display::query::Holdings& d = held.display;
+	return out << "{widgets " << d.widgets << ", windows " << d.windows << ", views " << d.views
+	           << ", menus " << d.menus << ", alerts " << d.alerts << ", reading orders "
+	           << d.readingOrders << ", refused owners " << d.refusedOwners << ", cached pictures "
+	           << d.cachedPictures << " KiB, loopers " << held.loopers << "}";
 }
 
 std::vector<ViewInfo> Robot::Views(const std::string& title)

@@ -3,10 +3,12 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "SupportDefs.h"
+#include "qt/DisplayQuery.h"
 
 namespace robot {
 
@@ -43,6 +45,15 @@ struct AlertInfo {
 	std::vector<int> buttonWidths; // pixels, in label order
 	std::string iconName;          // the icon's accessible name; empty without an icon
 };
+
+// What the process keeps for its windows: the display's records and widgets, and the kit's
+// loopers. A window closed or a game ended must leave it as it was.
+struct Holdings {
+	display::query::Holdings display;
+	int32 loopers = 0;
+	bool operator==(const Holdings&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Holdings& held);
 
 // Every wait has a deadline; running out of it fails the current test (gtest) and answers
 // false. Window lookups take the first visible window with the title, or, for Close and
@@ -83,6 +94,9 @@ public:
 	// Waits for an alert and sends it a key: "Return", "Escape" or "Tab".
 	bool AnswerByKey(const std::string& key, AlertInfo* info = nullptr);
 	int CountAlerts();
+
+	// Once all is quiet.
+	Holdings Held();
 
 	// The window's views in creation order, depth first.
 	std::vector<ViewInfo> Views(const std::string& title);

@@ -1,11 +1,16 @@
 // The display's answers to a test robot.
+// Qt's own test hook: what the picture cache holds.
+#define Q_TEST_QPIXMAPCACHE
 #include "DisplayQuery.h"
 
 #include <algorithm>
 #include <unordered_map>
 
+#include <QPixmapCache>
+
 #include "DeferredWindows.h"
 #include "DisplayState.h"
+#include "KitAccessible.h"
 #include "KitAlert.h"
 
 namespace display::query {
@@ -70,6 +75,22 @@ bool TopAlert(AlertFacts* facts)
 bool WaitsForFirstPaint(Handle window)
 {
 	return DeferredWindows::Waits(window);
+}
+
+Holdings Held()
+{
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	const State& state = Shared();
+	Holdings held;
+	held.widgets = int32(QApplication::allWidgets().size());
+	held.windows = int32(state.windows.size());
+	held.views = int32(state.views.size());
+	held.menus = int32(state.menus.size());
+	held.alerts = KitAlert::CountOpen();
+	held.readingOrders = CountAccessibleReadingOrders();
+	held.refusedOwners = int32(state.refusedOwners.size());
+	held.cachedPictures = QPixmapCache::totalUsed();
+	return held;
 }
 
 } // namespace display::query

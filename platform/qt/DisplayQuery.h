@@ -46,4 +46,20 @@ bool TopAlert(AlertFacts* facts);
 // questions above, asking does not build it.
 bool WaitsForFirstPaint(Handle window);
 
+// What the display keeps for the kit's windows. Closing a window or ending a game must bring
+// every count back to where it was before.
+struct Holdings {
+	int32 widgets = 0; // every widget alive, the kit's and Qt's own
+	int32 windows = 0; // the records behind the handles
+	int32 views = 0;
+	int32 menus = 0;
+	int32 alerts = 0;
+	int32 readingOrders = 0;
+	int32 refusedOwners = 0;  // loopers whose alerts are answered at once
+	int32 cachedPictures = 0; // kilobytes in the style's picture cache
+	bool operator==(const Holdings&) const = default;
+};
+// Widgets whose deletion is pending go first, so that only what stays is counted.
+Holdings Held();
+
 } // namespace display::query

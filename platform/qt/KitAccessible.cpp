@@ -100,3 +100,8 @@ void SetAccessibleReadingOrder(QWidget* parent, const std::vector<QWidget*>& chi
 	QAccessibleEvent reordered(parent, QAccessible::ObjectReorder);
 	QAccessible::updateAccessibility(&reordered);
 }
+
+int CountAccessibleReadingOrders()
+{
+	return int(sReadingOrders.size());
+}

@@ -13,3 +13,5 @@ void InstallKitAccessibility();
 // The order in which a screen reader reads these children of one widget; children not named
 // follow in their own order. Qt's own order of the widgets (drawing, focus) is untouched.
 void SetAccessibleReadingOrder(QWidget* parent, const std::vector<QWidget*>& children);
+// The widgets with an order of their own still alive.
+int CountAccessibleReadingOrders();
