@@ -5,6 +5,7 @@
 // games come from the environment: SKELVANE_SOAK_GAMES (default 3) games from the seed
 // SKELVANE_SOAK_SEED (default 1). tests/soak/soak.sh runs many of them side by side.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -341,6 +342,28 @@ private:
 	bool movedThisGame = false;
 };
 
+// The process's peak resident memory so far (VmHWM), in KiB; 0 where the system does not say.
+long PeakMemoryKiB()
+{
+	std::FILE* status = std::fopen("/proc/self/status", "r");
+	if (status == nullptr)
+		return 0;
+	long peak = 0;
+	char line[256];
+	while (std::fgets(line, sizeof line, status) != nullptr)
+		if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1)
+			break;
+	std::fclose(status);
+	return peak;
+}
+
+// What the allocator has handed out and not been given back, in KiB: unlike the peak, it
+// tells memory kept from memory the allocator holds on to.
+long HeapInUseKiB()
+{
+	return long(mallinfo2().uordblks / 1024);
+}
+
 int EnvNumber(const char* name, int fallback)
 {
 	const char* text = std::getenv(name);
@@ -363,8 +386,9 @@ public:
 		}
 		const double seconds =
 		    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-		std::printf("soak: game %u %s, %d moves, %.2f s\n", seed, HasFailure() ? "FAILED" : "ok",
-		            moves, seconds);
+		std::printf(
+		    "soak: game %u %s, %d moves, %.2f s, peak memory %ld KiB, heap in use %ld KiB\n", seed,
+		    HasFailure() ? "FAILED" : "ok", moves, seconds, PeakMemoryKiB(), HeapInUseKiB());
 		std::fflush(stdout);
 	}
 
