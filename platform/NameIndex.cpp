@@ -2,6 +2,8 @@
 #include "NameIndex.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -34,13 +36,13 @@ uint32 Word4(const char* bytes)
 	return word;
 }
 
-// Room for this many fields at most three quarters full.
-size_t SlotsFor(size_t fields)
+// Groups enough for this many fields at most three quarters full.
+size_t GroupsFor(size_t fields, size_t perGroup)
 {
-	size_t slots = 32;
-	while (4 * fields > 3 * slots)
-		slots *= 2;
-	return slots;
+	size_t groups = 2;
+	while (4 * fields > 3 * perGroup * groups)
+		groups *= 2;
+	return groups;
 }
 
 } // namespace
@@ -66,79 +68,123 @@ uint32 NameIndex::Hash(std::string_view name)
 	return uint32(Mix(Mix(h ^ tail) * 0x9e3779b97f4a7c15ull));
 }
 
-uint32 NameIndex::Matches(size_t group, uint8 tag) const
+uint32 NameIndex::Matches(const Group& group, uint8 tag)
 {
-	const uint8* tags = fTags.data() + group * kGroup;
+	constexpr uint32 kSlots = (1u << kGroup) - 1;
 #if defined(__SSE2__)
-	const __m128i group16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags));
-	return uint32(_mm_movemask_epi8(_mm_cmpeq_epi8(group16, _mm_set1_epi8(char(tag)))));
+	const __m128i tags = _mm_load_si128(reinterpret_cast<const __m128i*>(group.tags));
+	return uint32(_mm_movemask_epi8(_mm_cmpeq_epi8(tags, _mm_set1_epi8(char(tag))))) & kSlots;
 #else
 	uint32 bits = 0;
 	for (size_t k = 0; k < kGroup; k++)
-		bits |= uint32(tags[k] == tag) << k;
-	return bits;
+		bits |= uint32(group.tags[k] == tag) << k;
+	return bits & kSlots;
 #endif
+}
+
+NameIndex::NameIndex(const NameIndex& other) : fHashes(other.fHashes)
+{
+	if (other.fGroups == nullptr)
+		return;
+	Allocate(other.fGroupCount);
+	memcpy(static_cast<void*>(fGroups), other.fGroups, fGroupCount * sizeof(Group));
+}
+
+NameIndex::NameIndex(NameIndex&& other) noexcept
+{
+	*this = std::move(other);
+}
+
+NameIndex& NameIndex::operator=(const NameIndex& other)
+{
+	if (this != &other) {
+		NameIndex copy(other);
+		*this = std::move(copy);
+	}
+	return *this;
+}
+
+// Moving the memory keeps its buffer, so the groups stay where they are.
+NameIndex& NameIndex::operator=(NameIndex&& other) noexcept
+{
+	if (this == &other)
+		return *this;
+	fMemory = std::move(other.fMemory);
+	fGroups = std::exchange(other.fGroups, nullptr);
+	fGroupCount = std::exchange(other.fGroupCount, 0);
+	fHashes = std::move(other.fHashes);
+	other.Clear();
+	return *this;
 }
 
 void NameIndex::Clear()
 {
-	fTags = {};
-	fFields = {};
+	fMemory = {};
+	fGroups = nullptr;
+	fGroupCount = 0;
 	fHashes = {};
+}
+
+// Room for this many groups, all slots free.
+void NameIndex::Allocate(size_t groups)
+{
+	fMemory.clear();
+	fMemory.resize((groups + 1) * sizeof(Group));
+	void* start = fMemory.data();
+	size_t room = fMemory.size();
+	std::align(kLine, groups * sizeof(Group), start, room);
+	fGroups = static_cast<Group*>(start);
+	for (size_t i = 0; i < groups; i++)
+		memset(new (fGroups + i) Group, 0, sizeof(Group::tags));
+	fGroupCount = groups;
 }
 
 void NameIndex::Build(Hashes hashes)
 {
 	fHashes = std::move(hashes);
-	Rebuild(SlotsFor(fHashes.size()));
+	Rebuild(GroupsFor(fHashes.size(), kGroup));
 }
 
 void NameIndex::Add(uint32 hash)
 {
 	fHashes.push_back(hash);
 	const uint32 field = uint32(fHashes.size() - 1);
-	if (4 * fHashes.size() <= 3 * fTags.size())
+	if (4 * fHashes.size() <= 3 * kGroup * fGroupCount)
 		Place(field, hash);
 	else
-		Rebuild(SlotsFor(fHashes.size()));
+		Rebuild(GroupsFor(fHashes.size(), kGroup));
 }
 
 void NameIndex::Erase(size_t i)
 {
 	fHashes.erase(fHashes.begin() + long(i));
-	Rebuild(SlotsFor(fHashes.size()));
+	Rebuild(GroupsFor(fHashes.size(), kGroup));
 }
 
 // The hashes are read in order and the groups they land in fetched a little ahead, so that the
 // table's cache misses overlap instead of coming one after another.
-void NameIndex::Rebuild(size_t slots)
+void NameIndex::Rebuild(size_t groups)
 {
-	fTags.assign(slots, 0);
-	// Read only where a tag is set, so written before it is read.
-	fFields.clear();
-	fFields.resize(slots);
+	Allocate(groups);
 	constexpr size_t kAhead = 16;
 	for (size_t i = 0; i < fHashes.size(); i++) {
-		if (i + kAhead < fHashes.size()) {
-			const size_t group = GroupOf(fHashes[i + kAhead]);
-			__builtin_prefetch(&fTags[group * kGroup], 1);
-			__builtin_prefetch(&fFields[group * kGroup], 1);
-		}
+		if (i + kAhead < fHashes.size())
+			__builtin_prefetch(&fGroups[GroupOf(fHashes[i + kAhead])], 1);
 		Place(uint32(i), fHashes[i]);
 	}
 }
 
 void NameIndex::Place(uint32 field, uint32 hash)
 {
-	size_t group = GroupOf(hash);
-	uint32 free = Matches(group, 0);
+	size_t at = GroupOf(hash);
+	uint32 free = Matches(fGroups[at], 0);
 	while (free == 0) {
-		group = NextGroup(group);
-		free = Matches(group, 0);
+		at = NextGroup(at);
+		free = Matches(fGroups[at], 0);
 	}
-	const size_t at = group * kGroup + size_t(__builtin_ctz(free));
-	fTags[at] = TagOf(hash);
-	fFields[at] = field;
+	const int slot = __builtin_ctz(free);
+	fGroups[at].tags[slot] = TagOf(hash);
+	fGroups[at].fields[slot] = field;
 }
 
 } // namespace kit

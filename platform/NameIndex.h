@@ -9,13 +9,12 @@
 
 namespace kit {
 
-// Open addressing in groups of 16 slots, at most three quarters full. Each slot has a tag byte
-// (0 for a free slot, else 8 bits of the name's hash) and, in a table of its own, the number of
-// its field. A probe reads the tags of one group at once and looks at a field number, and
-// then a name, only where a tag matches; a new name (what filling a message asks most) touches
-// nothing but one group's tags, a byte a slot, which stay in the caches far longer than the
-// slots themselves would. Each field's hash is kept in field order, so that growing or
-// rebuilding the table reads no name and walks that list straight through.
+// Open addressing in groups of 12 slots, at most three quarters full. A group is one cache
+// line: a tag byte for each slot (0 for a free one, else 8 bits of the name's hash) and the
+// number of each slot's field. A probe compares a group's tags at once and reads a name only
+// where a tag matches, so a new name costs one line of the table and a name found one line
+// and its field. Each field's hash is kept in field order, so that growing or rebuilding the
+// table reads no name and walks that list straight through.
 class NameIndex {
 public:
 	using Hashes = std::vector<uint32, LargePageAllocator<uint32>>;
@@ -25,7 +24,13 @@ public:
 
 	static uint32 Hash(std::string_view name);
 
-	bool IsBuilt() const { return !fTags.empty(); }
+	NameIndex() = default;
+	NameIndex(const NameIndex& other);
+	NameIndex(NameIndex&& other) noexcept;
+	NameIndex& operator=(const NameIndex& other);
+	NameIndex& operator=(NameIndex&& other) noexcept;
+
+	bool IsBuilt() const { return fGroups != nullptr; }
 	size_t size() const { return fHashes.size(); }
 	void Clear();
 	// Fields 0 to size() - 1 are the ones whose hashes are given, in their order.
@@ -35,12 +40,13 @@ public:
 	template <typename SameName>
 	size_t Find(uint32 hash, SameName&& sameName) const
 	{
-		if (fTags.empty())
+		if (fGroups == nullptr)
 			return kNotFound;
 		const uint8 tag = TagOf(hash);
-		for (size_t group = GroupOf(hash);; group = NextGroup(group)) {
+		for (size_t at = GroupOf(hash);; at = NextGroup(at)) {
+			const Group& group = fGroups[at];
 			for (uint32 match = Matches(group, tag); match != 0; match &= match - 1) {
-				const uint32 field = fFields[group * kGroup + size_t(__builtin_ctz(match))];
+				const uint32 field = group.fields[__builtin_ctz(match)];
 				if (sameName(size_t(field)))
 					return size_t(field);
 			}
@@ -55,22 +61,35 @@ public:
 	void Erase(size_t i);
 
 private:
-	static constexpr size_t kGroup = 16;
+	static constexpr size_t kGroup = 12;
+
+	static constexpr size_t kLine = 64;
+
+	struct Group {
+		uint8 tags[16];
+		uint32 fields[kGroup];
+	};
+	static_assert(sizeof(Group) == kLine);
 
 	static uint8 TagOf(uint32 hash)
 	{
 		const uint8 tag = uint8(hash >> 24);
 		return tag == 0 ? 1 : tag;
 	}
-	size_t GroupOf(uint32 hash) const { return size_t(hash) & (fTags.size() / kGroup - 1); }
-	size_t NextGroup(size_t group) const { return (group + 1) & (fTags.size() / kGroup - 1); }
+	size_t GroupOf(uint32 hash) const { return size_t(hash) & (fGroupCount - 1); }
+	size_t NextGroup(size_t group) const { return (group + 1) & (fGroupCount - 1); }
 	// One bit for each slot of the group whose tag is this one.
-	uint32 Matches(size_t group, uint8 tag) const;
-	void Rebuild(size_t slots);
+	static uint32 Matches(const Group& group, uint8 tag);
+	void Allocate(size_t groups);
+	void Rebuild(size_t groups);
 	void Place(uint32 field, uint32 hash);
 
-	std::vector<uint8, LargePageAllocator<uint8>> fTags;
-	std::vector<uint32, LargePageAllocator<uint32>> fFields;
+	// The groups start on a cache line inside memory one line longer than they need. Asking
+	// the allocator for memory aligned to a line instead takes a path that reuses freed memory
+	// poorly: a message of 100,000 fields then faulted in fresh pages on every fill.
+	std::vector<uint8, LargePageAllocator<uint8>> fMemory;
+	Group* fGroups = nullptr;
+	size_t fGroupCount = 0;
 	Hashes fHashes;
 };
 
