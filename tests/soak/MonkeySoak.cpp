@@ -3,7 +3,9 @@
 //
 // One test per game, named after its seed, so that the watchdog names a game that hangs. The
 // games come from the environment: SKELVANE_SOAK_GAMES (default 3) games from the seed
-// SKELVANE_SOAK_SEED (default 1). tests/soak/soak.sh runs many of them side by side.
+// SKELVANE_SOAK_SEED (default 1). tests/soak/soak.sh runs many of them side by side. With
+// SKELVANE_SOAK_SITTING=1 the games follow one another in one application, as a player's do:
+// each ends with "Start New Game" and the next test plays the new game.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +36,9 @@ constexpr int kStepLimit = 4000;
 
 // How often each alert and window came up over the run, to show what the players met.
 std::map<std::string, long> sSeen;
+
+// The one application of a sitting, from its first game to the end of the run.
+std::unique_ptr<GameSession> sSitting;
 
 // What the player was before the last action, to tell what the action may have done.
 struct Snapshot {
@@ -62,7 +68,8 @@ bool IsMoneyWindow(const std::string& title)
 
 class Monkey {
 public:
-	Monkey(GameSession& game, unsigned seed) : game(game), bot(game.Robot()), rng(seed), seed(seed)
+	Monkey(GameSession& game, unsigned seed, bool sitting)
+	    : game(game), bot(game.Robot()), rng(seed), seed(seed), sitting(sitting)
 	{
 	}
 
@@ -190,7 +197,7 @@ private:
 		EXPECT_TRUE(sawVerdict) << "soak: invariant: a game-over window without its verdict";
 		CheckFinalCash();
 		CheckHighScoreFile();
-		if (OneIn(2)) {
+		if (OneIn(2) || sitting) {
 			EXPECT_TRUE(bot.Press("Game Over", "Start New Game"));
 			EXPECT_TRUE(bot.WaitForWindow("Jet"));
 			EXPECT_TRUE(game.ReadPlayer([](const Player& p) {
@@ -340,6 +347,7 @@ private:
 	int moves = 0;
 	bool sawVerdict = false;
 	bool movedThisGame = false;
+	bool sitting;
 };
 
 // The process's peak resident memory so far (VmHWM), in KiB; 0 where the system does not say.
@@ -378,9 +386,15 @@ public:
 	{
 		const auto start = std::chrono::steady_clock::now();
 		int moves = 0;
-		{
+		if (EnvNumber("SKELVANE_SOAK_SITTING", 0) != 0) {
+			if (sSitting == nullptr)
+				sSitting = std::make_unique<GameSession>();
+			Monkey monkey(*sSitting, seed, true);
+			monkey.Play();
+			moves = monkey.Moves();
+		} else {
 			GameSession game;
-			Monkey monkey(game, seed);
+			Monkey monkey(game, seed, false);
 			monkey.Play();
 			moves = monkey.Moves();
 		}
@@ -403,6 +417,7 @@ public:
 	void SetUp() override { start = std::chrono::steady_clock::now(); }
 	void TearDown() override
 	{
+		sSitting.reset();
 		const double seconds =
 		    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 		const int games = testing::UnitTest::GetInstance()->test_to_run_count();
