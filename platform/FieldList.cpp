@@ -14,9 +14,12 @@ constexpr size_t kLargestBlock = (size_t(4) << 20) / sizeof(MessageField);
 
 } // namespace
 
+// Built in place: a one-field message is copied with each post, so its copy makes nothing twice.
 FieldList::FieldList(const FieldList& other)
+    : fCount(other.fCount), fFirst(other.fCount > 0 ? other.fFirst : MessageField())
 {
-	*this = other;
+	if (!other.fMore.empty())
+		CopyMore(other);
 }
 
 FieldList::FieldList(FieldList&& other) noexcept
@@ -24,29 +27,23 @@ FieldList::FieldList(FieldList&& other) noexcept
 	*this = std::move(other);
 }
 
-// A copy takes one block for all the fields after the first.
 FieldList& FieldList::operator=(const FieldList& other)
 {
-	if (this == &other)
-		return *this;
-	std::vector<Block> blocks;
-	decltype(fMore) more;
-	if (!other.fMore.empty()) {
-		more.reserve(other.fMore.size());
-		Block& block = blocks.emplace_back();
-		block.reserve(other.fMore.size());
-		for (const MessageField* field : other.fMore)
-			more.push_back(&block.emplace_back(*field));
+	if (this != &other) {
+		FieldList copy(other);
+		*this = std::move(copy);
 	}
-	if (other.fCount > 0)
-		fFirst = other.fFirst;
-	else
-		fFirst = MessageField();
-	fMore = std::move(more);
-	fBlocks = std::move(blocks);
-	fSpare.clear();
-	fCount = other.fCount;
 	return *this;
+}
+
+// A copy takes one block for all the fields after the first.
+void FieldList::CopyMore(const FieldList& other)
+{
+	fMore.reserve(other.fMore.size());
+	Block& block = fBlocks.emplace_back();
+	block.reserve(other.fMore.size());
+	for (const MessageField* field : other.fMore)
+		fMore.push_back(&block.emplace_back(*field));
 }
 
 FieldList& FieldList::operator=(FieldList&& other) noexcept

@@ -38,6 +38,7 @@ public:
 private:
 	using Block = std::vector<MessageField, LargePageAllocator<MessageField>>;
 
+	void CopyMore(const FieldList& other);
 	MessageField* NewField();
 	void Recycle(MessageField* field);
 

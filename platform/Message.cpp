@@ -14,13 +14,15 @@ namespace kit {
 
 namespace {
 
-decltype(MessageValue::data) CopyPlain(const MessageValue& other)
+// A nested message is copied whole; the source may be nested in the destination, so the copy
+// is made before anything is replaced.
+decltype(MessageValue::data) CopyData(const MessageValue& other)
 {
 	return std::visit(
 	    [](const auto& v) -> decltype(MessageValue::data) {
 		    using T = std::decay_t<decltype(v)>;
 		    if constexpr (std::is_same_v<T, std::unique_ptr<BMessage>>)
-			    return {};
+			    return std::make_unique<BMessage>(*v);
 		    else
 			    return v;
 	    },
@@ -34,17 +36,11 @@ MessageValue::MessageValue(MessageValue&&) noexcept = default;
 MessageValue& MessageValue::operator=(MessageValue&&) noexcept = default;
 MessageValue::~MessageValue() = default;
 
-MessageValue::MessageValue(const MessageValue& other)
-{
-	*this = other;
-}
+MessageValue::MessageValue(const MessageValue& other) : data(CopyData(other)) {}
 
 MessageValue& MessageValue::operator=(const MessageValue& other)
 {
-	if (auto* nested = std::get_if<std::unique_ptr<BMessage>>(&other.data))
-		data = std::make_unique<BMessage>(**nested);
-	else
-		data = CopyPlain(other);
+	data = CopyData(other);
 	return *this;
 }
 
@@ -54,9 +50,11 @@ BMessage::BMessage() : what(0) {}
 
 BMessage::BMessage(uint32 command) : what(command) {}
 
-BMessage::BMessage(const BMessage& other) : what(other.what)
+// A new message carries the fields and none of the reply bookkeeping; being new, it cannot hold
+// the source, so the fields are copied straight into place.
+BMessage::BMessage(const BMessage& other)
+    : what(other.what), fFields(other.fFields), fIndex(other.fIndex)
 {
-	CopyFrom(other);
 }
 
 BMessage& BMessage::operator=(const BMessage& other)
