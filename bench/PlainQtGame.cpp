@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QWidget>
 
@@ -206,6 +207,9 @@ int main(int argc, char** argv)
 	palette.setColor(QPalette::Window, QColor(kGrey, kGrey, kGrey));
 	QApplication::setPalette(palette);
 	QApplication::setQuitOnLastWindowClosed(false);
+	// The game draws its bevels afresh (its display keeps no pixmap cache), so the twin does
+	// the same drawing.
+	QPixmapCache::setCacheLimit(0);
 	QIcon icon;
 	for (int i = 0; i < kSkelvaneIconCount; i++) {
 		QImage image;
