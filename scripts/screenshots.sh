@@ -2,7 +2,8 @@
 # Screenshots of the game's windows: the built program under a virtual X server, driven by
 # real X input. Usage: scripts/screenshots.sh PATH/TO/skelvane OUTPUT_FOLDER
 # With the tests built beside the program, the game-over window and the name prompt too (from
-# tests/highscores/highscore_showcase). Builds nothing. Needs Xvfb, xdotool, ImageMagick's import and fonts-dejavu-core (the kit
+# tests/highscores/highscore_showcase); then the bank windows and alerts of a whole game.
+# Builds nothing. Needs Xvfb, xdotool, ImageMagick's import and fonts-dejavu-core (the kit
 # draws with DejaVu Sans; without it sizes and pictures shift).
 set -euo pipefail
 
@@ -104,4 +105,11 @@ if [[ -x "$showcase" ]]; then
 	xdotool key Return
 	x_gone "New High Score"
 	shot "$(x_window "Game Over")" game-over-window.png
+	kill "$game" 2>/dev/null || true
+	wait "$game" 2>/dev/null || true
 fi
+
+# The bank and loan shark windows and the day's alerts, a chase among them: the whole game the
+# end-to-end test plays, picturing the first of each on its way.
+e2e=$(dirname "$0")/../tests/e2e
+SHOTS=$out "$e2e/whole-game.sh" "$binary" keyboard "$e2e/whole-game.steps" | grep '^saved'

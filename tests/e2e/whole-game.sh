@@ -6,6 +6,8 @@
 # and alert is clicked; only what is typed goes through the keys: the amounts, the name and the
 # Enter that ends each.
 # Usage: whole-game.sh PATH/TO/skelvane keyboard|mouse PATH/TO/whole-game.steps
+# With SHOTS=FOLDER, the first alert of each title and the first bank window of each mode are
+# also saved there as pictures of the screen (scripts/screenshots.sh asks for them).
 set -euo pipefail
 
 binary=$1
@@ -31,6 +33,19 @@ source "$(dirname "$0")/../../scripts/x-windows.sh"
 
 readonly places=("Bronx" "Ghetto" "Central Park" "Manhattan" "Coney Island" "Brooklyn")
 readonly name="Whole Game"
+
+declare -A shot_taken=()
+# The whole screen, since alerts stand apart from their window; once a title.
+shoot() {
+	local title=$1 slug
+	[[ -z "${SHOTS:-}" || -n "${shot_taken[$title]:-}" ]] && return 0
+	shot_taken[$title]=1
+	slug=$(tr 'A-Z ' 'a-z-' <<<"$title")
+	xdotool sync >/dev/null 2>&1 || true
+	sleep 0.3
+	import -window root "$SHOTS/$slug.png"
+	echo "saved $SHOTS/$slug.png"
+}
 
 # Where the keyboard's focus is, by the windows' tab order: the travel window's six places
 # and Cancel, the main window's 24 drug buttons and its Sell, Jet and Buy; a bank window's Done
@@ -75,6 +90,7 @@ press_main() {
 answer() {
 	local title=$1 button=$2 count=$3 id
 	id=$(x_alert "$title") || fail "no alert \"$title\""
+	shoot "alert $title"
 	if [[ "$mode" == mouse ]]; then
 		eval "$(xdotool getwindowgeometry --shell "$id")"
 		xdotool mousemove --window "$id" $((WIDTH - 41 - 70 * (count - 1 - button))) \
@@ -100,6 +116,7 @@ type_amount() {
 press_money() {
 	local title=$1 button=$2 id
 	id=$(x_window "$title") || fail "no window \"$title\""
+	shoot "$title"
 	if [[ "$mode" == mouse ]]; then
 		eval "$(xdotool getwindowgeometry --shell "$id")"
 		case $button in
