@@ -169,6 +169,65 @@ TEST(TravelTest, InterestOnHugeSumsStopsAtTheTopOfTheRange)
 	}
 }
 
+// One price draw on its own: the draws given to it, how many drugs it takes off the market
+// and the price labels it leaves. A draw is cut to its range by the remainder, so a draw at a
+// range's span gives the base again; the drug taken off is a draw cut to the eight drugs.
+struct DrawCase {
+	const char* name;
+	std::vector<int> draws;
+	int offMarket;
+	std::array<std::string, 8> prices;
+};
+
+std::ostream& operator<<(std::ostream& out, const DrawCase& c)
+{
+	return out << c.name;
+}
+
+class PriceDrawTest : public testing::TestWithParam<DrawCase> {};
+
+constexpr int kLargest = std::numeric_limits<int>::max();
+
+TEST_P(PriceDrawTest, TakesEachDrawModuloItsRange)
+{
+	const DrawCase& c = GetParam();
+	GameSession game;
+	ASSERT_TRUE(game.Travel("Bronx"));
+	Chance::ScriptDraws(c.draws);
+	ASSERT_TRUE(game.WithWindowLocked(game.MainWindow(), [&](BWindow& window) {
+		auto& main = static_cast<LocationWindow&>(window);
+		main.makeDrugPrices(c.offMarket);
+		main.myChangeAllLabels();
+	}));
+	EXPECT_EQ(Chance::PendingDraws(), 0);
+	EXPECT_EQ(game.Labels("Bronx").prices, c.prices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, PriceDrawTest,
+    testing::Values(DrawCase{"NothingWithheld",
+                             {0, 1, 2, 3, 4, 5, 6, 7},
+                             0,
+                             {"1000", "15001", "12", "1003", "5004", "305", "606", "77"}},
+                    DrawCase{"AtTheSpanGivesTheBase",
+                             {3500, 15000, 50, 2500, 9000, 600, 750, 180},
+                             0,
+                             {"1000", "15000", "10", "1000", "5000", "300", "600", "70"}},
+                    DrawCase{"AboveTheSpanWraps",
+                             {3501, 15002, 53, 2504, 9005, 606, 757, 188},
+                             0,
+                             {"1001", "15002", "13", "1004", "5005", "306", "607", "78"}},
+                    DrawCase{"LargestDraws",
+                             {kLargest, kLargest, kLargest, kLargest, kLargest, kLargest, kLargest,
+                              kLargest},
+                             0,
+                             {"3647", "23647", "57", "2147", "7647", "547", "997", "197"}},
+                    DrawCase{"OffMarketDrawsAtAndAboveEight",
+                             {0, 0, 0, 0, 0, 0, 0, 0, 8, 15, kLargest},
+                             3,
+                             {"None", "15000", "10", "1000", "5000", "300", "600", "None"}}),
+    [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+
 // isSameLocation, asked directly under the main window's lock as a move asks it.
 struct SameCase {
 	const char* name;
