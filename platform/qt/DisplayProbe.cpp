@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -21,11 +22,25 @@ std::string Environment(const char* name)
 	return value == nullptr ? std::string() : std::string(value);
 }
 
-// The first platform in QT_QPA_PLATFORM without its options: "xcb:x=1;wayland" is "xcb".
-std::string FirstPlatform()
+// QT_QPA_PLATFORM's platforms without their options, in the order Qt tries them:
+// "xcb:x=1;wayland" is "xcb" then "wayland". Unset, Qt takes Wayland where it answers, else X.
+std::vector<std::string> Platforms()
 {
 	const std::string list = Environment("QT_QPA_PLATFORM");
-	return list.substr(0, list.find_first_of(":;"));
+	std::vector<std::string> platforms;
+	for (size_t at = 0; at <= list.size();) {
+		size_t end = list.find(';', at);
+		if (end == std::string::npos)
+			end = list.size();
+		const std::string entry = list.substr(at, end - at);
+		const std::string platform = entry.substr(0, entry.find(':'));
+		if (!platform.empty())
+			platforms.push_back(platform);
+		at = end + 1;
+	}
+	if (platforms.empty())
+		platforms = {"wayland", "xcb"};
+	return platforms;
 }
 
 bool IsDisplayServer(const std::string& platform)
@@ -86,20 +101,24 @@ std::string Described(const char* variable, const std::string& value)
 
 status_t check_display(std::string* problem)
 {
-	const std::string platform = FirstPlatform();
-	if (!platform.empty() && !IsDisplayServer(platform))
-		return B_OK;
 	const std::string x = Environment("DISPLAY");
 	const std::string wayland = Environment("WAYLAND_DISPLAY");
 	std::string waylandProblem = Described("WAYLAND_DISPLAY", wayland);
-	if (platform != "xcb" && !wayland.empty() && WaylandAnswers(wayland)) {
-		if (HasWaylandPlatform())
+	for (const std::string& platform : Platforms()) {
+		// Offscreen and the like need no server, and Qt opens the first that works.
+		if (!IsDisplayServer(platform))
 			return B_OK;
-		waylandProblem = "WAYLAND_DISPLAY \"" + wayland
-		                 + "\" answers, but Qt's Wayland platform (qt6-wayland) is not installed";
+		if (platform == "xcb") {
+			if (!x.empty() && XAnswers(x))
+				return B_OK;
+		} else if (!wayland.empty() && WaylandAnswers(wayland)) {
+			if (HasWaylandPlatform())
+				return B_OK;
+			waylandProblem =
+			    "WAYLAND_DISPLAY \"" + wayland
+			    + "\" answers, but Qt's Wayland platform (qt6-wayland) is not installed";
+		}
 	}
-	if ((platform.empty() || platform == "xcb") && !x.empty() && XAnswers(x))
-		return B_OK;
 	*problem = "cannot open a display: " + Described("DISPLAY", x) + ", " + waylandProblem;
 	return B_ERROR;
 }
