@@ -1,5 +1,8 @@
 // The monkey soak: random but legal players press random buttons of the real windows, each
-// game to its end, and the game's invariants are checked after every answer.
+// game to its end. The game's invariants are checked whenever no alert is up, that is after
+// every press and after the last alert of a move (the player is read under the main window's
+// lock, which a move keeps until its last alert is answered), and the end of every game is
+// checked against its last day and the high-score file.
 //
 // One test per game, named after its seed, so that the watchdog names a game that hangs. The
 // games come from the environment: SKELVANE_SOAK_GAMES (default 3) games from the seed
