@@ -85,9 +85,9 @@ shot "$view" high-scores-window.png
 kill "$game" 2>/dev/null || true
 wait "$game" 2>/dev/null || true
 
-# The game-over window and the name prompt, until the game's own end leads there: the showcase
-# built with the tests, when it is there. Alerts and the prompt stand apart from the window, so
-# these are shots of the whole screen.
+# The game-over window and the name prompt over a table with rows: the showcase built with the
+# tests, when it is there. Alerts and the prompt stand apart from the window, so these are
+# shots of the whole screen.
 showcase=$(dirname "$binary")/../tests/highscores/highscore_showcase
 if [[ -x "$showcase" ]]; then
 	"$showcase" 50000 &

@@ -247,7 +247,6 @@ TEST(LocationSelectionWindowTest, CancelAfterAMoveReturnsUnchanged)
 	EXPECT_FALSE(game.Runner().IsFinished());
 }
 
-// The high-score window comes later; for now the item leaves everything as it was.
 // The item opens the table in a window of its own; the travel window stays as it was.
 TEST(LocationSelectionWindowTest, ViewHighscoresOpensTheTableBesideIt)
 {

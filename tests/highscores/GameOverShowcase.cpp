@@ -1,6 +1,6 @@
-// Shows the game-over window for a finished game, for screenshots until the game's own end
-// leads there: the table from the settings folder, the verdict, and the name prompt when the
-// cash earns a row. Usage: highscore_showcase CASH [dead]
+// Shows the game-over window for a finished game of any cash, for screenshots of a table
+// with rows in it: the table from the settings folder, the verdict, and the name prompt when
+// the cash earns a row. Usage: highscore_showcase CASH [dead]
 #include <cstdlib>
 #include <cstring>
 #include <thread>
