@@ -82,12 +82,13 @@ uint32 NameIndex::Matches(const Group& group, uint8 tag)
 #endif
 }
 
-NameIndex::NameIndex(const NameIndex& other) : fHashes(other.fHashes)
+NameIndex::NameIndex(const NameIndex& other) : fHashes(other.fHashes), fPlaced(other.fPlaced)
 {
 	if (other.fGroups == nullptr)
 		return;
 	Allocate(other.fGroupCount);
 	memcpy(static_cast<void*>(fGroups), other.fGroups, fGroupCount * sizeof(Group));
+	memcpy(fFilter, other.fFilter, fGroupCount * sizeof(uint64));
 }
 
 NameIndex::NameIndex(NameIndex&& other) noexcept
@@ -111,8 +112,10 @@ NameIndex& NameIndex::operator=(NameIndex&& other) noexcept
 		return *this;
 	fMemory = std::move(other.fMemory);
 	fGroups = std::exchange(other.fGroups, nullptr);
+	fFilter = std::exchange(other.fFilter, nullptr);
 	fGroupCount = std::exchange(other.fGroupCount, 0);
 	fHashes = std::move(other.fHashes);
+	fPlaced = std::exchange(other.fPlaced, 0);
 	other.Clear();
 	return *this;
 }
@@ -121,21 +124,25 @@ void NameIndex::Clear()
 {
 	fMemory = {};
 	fGroups = nullptr;
+	fFilter = nullptr;
 	fGroupCount = 0;
 	fHashes = {};
+	fPlaced = 0;
 }
 
-// Room for this many groups, all slots free.
+// Room for this many groups, all slots free, and their filter words after them, all clear.
 void NameIndex::Allocate(size_t groups)
 {
 	fMemory.clear();
-	fMemory.resize((groups + 1) * sizeof(Group));
+	fMemory.resize((groups + 1) * sizeof(Group) + groups * sizeof(uint64));
 	void* start = fMemory.data();
 	size_t room = fMemory.size();
 	std::align(kLine, groups * sizeof(Group), start, room);
 	fGroups = static_cast<Group*>(start);
 	for (size_t i = 0; i < groups; i++)
 		memset(new (fGroups + i) Group, 0, sizeof(Group::tags));
+	fFilter = reinterpret_cast<uint64*>(fGroups + groups);
+	memset(fFilter, 0, groups * sizeof(uint64));
 	fGroupCount = groups;
 }
 
@@ -145,14 +152,17 @@ void NameIndex::Build(Hashes hashes)
 	Rebuild(GroupsFor(fHashes.size(), kGroup));
 }
 
+// Placed with the rest of its batch; until then the filter and the batch's hashes answer for it.
 void NameIndex::Add(uint32 hash)
 {
 	fHashes.push_back(hash);
-	const uint32 field = uint32(fHashes.size() - 1);
-	if (4 * fHashes.size() <= 3 * kGroup * fGroupCount)
-		Place(field, hash);
-	else
+	if (4 * fHashes.size() > 3 * kGroup * fGroupCount) {
 		Rebuild(GroupsFor(fHashes.size(), kGroup));
+		return;
+	}
+	fFilter[GroupOf(hash)] |= FilterBits(hash);
+	if (fHashes.size() - fPlaced == kBatch)
+		PlacePending();
 }
 
 void NameIndex::Erase(size_t i)
@@ -171,7 +181,18 @@ void NameIndex::Rebuild(size_t groups)
 		if (i + kAhead < fHashes.size())
 			__builtin_prefetch(&fGroups[GroupOf(fHashes[i + kAhead])], 1);
 		Place(uint32(i), fHashes[i]);
+		fFilter[GroupOf(fHashes[i])] |= FilterBits(fHashes[i]);
 	}
+	fPlaced = fHashes.size();
+}
+
+void NameIndex::PlacePending()
+{
+	for (size_t i = fPlaced; i < fHashes.size(); i++)
+		__builtin_prefetch(&fGroups[GroupOf(fHashes[i])], 1);
+	for (size_t i = fPlaced; i < fHashes.size(); i++)
+		Place(uint32(i), fHashes[i]);
+	fPlaced = fHashes.size();
 }
 
 void NameIndex::Place(uint32 field, uint32 hash)

@@ -7,6 +7,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -391,6 +393,263 @@ TEST(MessageTest, StaysTrueToAPlainListThroughRandomChanges)
 			    << "round " << round << ", step " << step;
 		}
 	}
+}
+
+} // namespace
+
+namespace {
+
+// A large message places new names in its index a batch at a time; the ones not yet placed must
+// answer every lookup as placed ones do. The sizes below run past several batches and growths,
+// and a run of consecutive sizes meets every count of names left waiting.
+
+// ExpectMatches without the lookups by index within a type, each a scan of the fields, which
+// would make a check of thousands of fields take their square.
+void ExpectHolds(const BMessage& message, const std::vector<ModelField>& model)
+{
+	ASSERT_EQ(message.CountNames(B_ANY_TYPE), int32(model.size()));
+	for (size_t i = 0; i < model.size(); i++) {
+		const ModelField& field = model[i];
+		SCOPED_TRACE(field.name);
+		char* name = nullptr;
+		type_code type = 0;
+		int32 count = 0;
+		ASSERT_EQ(message.GetInfo(B_ANY_TYPE, int32(i), &name, &type, &count), B_OK);
+		EXPECT_EQ(name, field.name);
+		ASSERT_EQ(message.GetInfo(field.name.c_str(), &type, &count), B_OK);
+		EXPECT_EQ(type, field.type);
+		EXPECT_EQ(count, int32(field.values.size()));
+		for (size_t j = 0; j < field.values.size(); j++) {
+			int32 number = -1;
+			const char* text = nullptr;
+			if (field.type == B_INT32_TYPE) {
+				ASSERT_EQ(message.FindInt32(field.name.c_str(), int32(j), &number), B_OK);
+			} else {
+				ASSERT_EQ(message.FindString(field.name.c_str(), int32(j), &text), B_OK);
+				number = std::stoi(text);
+			}
+			EXPECT_EQ(number, field.values[j]);
+		}
+	}
+	int32 untouched = 5;
+	EXPECT_EQ(message.FindInt32("never added", &untouched), B_NAME_NOT_FOUND);
+	EXPECT_EQ(untouched, 5);
+}
+
+// Fields "n0" to "n<count - 1>", one int32 each; a search of the list for each name would take
+// the square of the count.
+void AddNew(BMessage* message, std::vector<ModelField>* model, int32 count)
+{
+	for (int32 i = 0; i < count; i++) {
+		const std::string name = "n" + std::to_string(i);
+		ASSERT_EQ(message->AddInt32(name.c_str(), i), B_OK) << name;
+		model->push_back(ModelField{name, B_INT32_TYPE, {i}});
+	}
+}
+
+TEST(MessageTest, ANameAddedAgainRightAfterItWasAddedJoinsItsField)
+{
+	BMessage message;
+	for (int32 i = 0; i < 5000; i++) {
+		const std::string name = "f" + std::to_string(i);
+		ASSERT_EQ(message.AddInt32(name.c_str(), i), B_OK);
+		ASSERT_EQ(message.AddInt32(name.c_str(), -i), B_OK) << name;
+		ASSERT_EQ(message.AddString(name.c_str(), "x"), B_BAD_TYPE) << name;
+		// One of the names added a little before, which may or may not have been placed yet.
+		const std::string earlier = "f" + std::to_string(i - i % 41);
+		ASSERT_EQ(message.AddInt32(earlier.c_str(), 7), B_OK) << earlier;
+		ASSERT_EQ(message.AddBool(earlier.c_str(), true), B_BAD_TYPE) << earlier;
+		ASSERT_EQ(message.CountNames(B_ANY_TYPE), i + 1);
+	}
+	for (int32 i = 0; i < 5000; i++) {
+		const std::string name = "f" + std::to_string(i);
+		type_code type = 0;
+		int32 count = 0;
+		ASSERT_EQ(message.GetInfo(name.c_str(), &type, &count), B_OK) << name;
+		EXPECT_EQ(type, B_INT32_TYPE);
+		int32 sevens = 0;
+		for (int32 k = i; k < 5000 && k - k % 41 == i; k++)
+			sevens++;
+		EXPECT_EQ(count, 2 + sevens) << name;
+		int32 first = -1;
+		int32 second = 1;
+		ASSERT_EQ(message.FindInt32(name.c_str(), 0, &first), B_OK);
+		ASSERT_EQ(message.FindInt32(name.c_str(), 1, &second), B_OK);
+		EXPECT_EQ(first, i);
+		EXPECT_EQ(second, -i);
+	}
+}
+
+TEST(MessageTest, EveryNameIsFoundAfterAFillAndNoOtherIs)
+{
+	for (int32 fields : {8, 9, 40, 100, 1000, 4999, 5000, 5001, 30000}) {
+		BMessage message;
+		for (int32 i = 0; i < fields; i++)
+			ASSERT_EQ(message.AddInt32(("field " + std::to_string(i)).c_str(), i * 3), B_OK);
+		for (int32 i = 0; i < fields; i++) {
+			int32 value = -1;
+			ASSERT_EQ(message.FindInt32(("field " + std::to_string(i)).c_str(), &value), B_OK)
+			    << fields << " fields, field " << i;
+			EXPECT_EQ(value, i * 3);
+		}
+		// Names that differ from those added by a little, and by a lot.
+		for (int32 i = 0; i < fields; i++) {
+			int32 untouched = 5;
+			ASSERT_EQ(
+			    message.FindInt32(("field " + std::to_string(i + fields)).c_str(), &untouched),
+			    B_NAME_NOT_FOUND);
+			ASSERT_EQ(message.FindInt32(("Field " + std::to_string(i)).c_str(), &untouched),
+			          B_NAME_NOT_FOUND);
+			ASSERT_EQ(message.FindInt32(("other" + std::to_string(i)).c_str(), &untouched),
+			          B_NAME_NOT_FOUND);
+			EXPECT_EQ(untouched, 5);
+		}
+	}
+}
+
+TEST(MessageTest, FieldsRemovedWhileNewOnesWaitLeaveTheRestWhole)
+{
+	for (int32 fields = 2000; fields < 2070; fields++) {
+		BMessage message;
+		std::vector<ModelField> model;
+		ASSERT_NO_FATAL_FAILURE(AddNew(&message, &model, fields));
+		// The newest field, an old one and one in between go; then one of the newest is added
+		// back under another type, and a new field comes after.
+		for (const int32 gone : {fields - 1, 3, fields - 20}) {
+			const std::string name = "n" + std::to_string(gone);
+			ASSERT_EQ(message.RemoveName(name.c_str()), B_OK) << fields << " fields, " << name;
+			model.erase(std::find_if(model.begin(), model.end(),
+			                         [&](const ModelField& each) { return each.name == name; }));
+			ASSERT_EQ(message.RemoveName(name.c_str()), B_NAME_NOT_FOUND);
+		}
+		ASSERT_NO_FATAL_FAILURE(
+		    AddTo(&message, &model, "n" + std::to_string(fields - 1), B_STRING_TYPE, 1));
+		ASSERT_NO_FATAL_FAILURE(AddTo(&message, &model, "new", B_INT32_TYPE, 2));
+		ASSERT_NO_FATAL_FAILURE(AddTo(&message, &model, "new", B_STRING_TYPE, 3));
+		ASSERT_NO_FATAL_FAILURE(ExpectHolds(message, model)) << fields << " fields";
+	}
+}
+
+TEST(MessageTest, CopiesAndMovesOfALargeMessageHoldEveryField)
+{
+	for (int32 fields = 1000; fields < 1070; fields++) {
+		BMessage message;
+		std::vector<ModelField> model;
+		ASSERT_NO_FATAL_FAILURE(AddNew(&message, &model, fields));
+		SCOPED_TRACE(std::to_string(fields) + " fields");
+		BMessage copy(message);
+		BMessage assigned(3);
+		assigned.AddInt32("gone", 1);
+		assigned = message;
+		BMessage moved(std::move(copy));
+		BMessage moveAssigned(4);
+		moveAssigned.AddInt32("gone", 1);
+		moveAssigned = std::move(assigned);
+		EXPECT_TRUE(copy.IsEmpty());
+		EXPECT_TRUE(assigned.IsEmpty());
+
+		// Each goes on alone: what one adds the others do not see.
+		std::vector<ModelField> movedModel = model;
+		for (int32 i = 0; i < 40; i++) {
+			const std::string name = "m" + std::to_string(i);
+			ASSERT_NO_FATAL_FAILURE(AddTo(&moved, &movedModel, name, B_INT32_TYPE, i));
+			ASSERT_NO_FATAL_FAILURE(AddTo(&moved, &movedModel, "n0", B_INT32_TYPE, i));
+			ASSERT_FALSE(message.HasField(name.c_str()));
+			ASSERT_FALSE(moveAssigned.HasField(name.c_str()));
+		}
+		ASSERT_NO_FATAL_FAILURE(ExpectHolds(moved, movedModel));
+		ASSERT_NO_FATAL_FAILURE(ExpectHolds(message, model));
+		ASSERT_NO_FATAL_FAILURE(ExpectHolds(moveAssigned, model));
+	}
+}
+
+// Mostly new names, as a file being read adds them, with names just added and long ago added
+// again, clashing types, removals, copies and moves among them.
+TEST(MessageTest, StaysTrueToAPlainListThroughThousandsOfFields)
+{
+	std::mt19937 random(20261224);
+	for (int round = 0; round < 3; round++) {
+		BMessage message;
+		std::vector<ModelField> model;
+		// Where each name is in the list, so that thousands of fields need no search.
+		std::unordered_map<std::string, size_t> where;
+		int32 next = 0;
+		for (int step = 0; step < 8000; step++) {
+			SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
+			const uint32 action = random() % 1000;
+			const type_code type = random() % 2 ? B_INT32_TYPE : B_STRING_TYPE;
+			const int32 value = int32(random() % 1000);
+			std::string name;
+			if (action < 700 || model.empty()) {
+				name = "n" + std::to_string(next++);
+			} else if (action < 900) {
+				const size_t back = std::min(model.size(), size_t(1 + random() % 40));
+				name = model[model.size() - back].name;
+			} else if (action < 960) {
+				name = model[random() % model.size()].name;
+			} else if (action < 990) {
+				const size_t at = random() % model.size();
+				ASSERT_EQ(message.RemoveName(model[at].name.c_str()), B_OK);
+				ASSERT_EQ(message.RemoveName(model[at].name.c_str()), B_NAME_NOT_FOUND);
+				where.erase(model[at].name);
+				model.erase(model.begin() + long(at));
+				for (auto& [each, place] : where)
+					place -= place > at ? 1 : 0;
+			} else if (action < 995) {
+				BMessage copy(message);
+				message = copy;
+			} else {
+				BMessage moved(std::move(message));
+				message = std::move(moved);
+			}
+			if (!name.empty()) {
+				const auto found = where.find(name);
+				const status_t status =
+				    type == B_INT32_TYPE ? message.AddInt32(name.c_str(), value)
+				                         : message.AddString(name.c_str(), std::to_string(value));
+				if (found == where.end()) {
+					ASSERT_EQ(status, B_OK) << name;
+					where[name] = model.size();
+					model.push_back(ModelField{name, type, {value}});
+				} else if (model[found->second].type == type) {
+					ASSERT_EQ(status, B_OK) << name;
+					model[found->second].values.push_back(value);
+				} else {
+					ASSERT_EQ(status, B_BAD_TYPE) << name;
+				}
+			}
+			if (step % 997 == 0 || step == 7999) {
+				ASSERT_NO_FATAL_FAILURE(ExpectHolds(message, model));
+			}
+		}
+	}
+}
+
+// Lookups only read, so threads may share one const message, its newest fields and all.
+TEST(MessageTest, ThreadsLookUpNamesInOneConstMessageAtOnce)
+{
+	BMessage filled;
+	const int32 fields = 4000 + 17;
+	for (int32 i = 0; i < fields; i++)
+		ASSERT_EQ(filled.AddInt32(("f" + std::to_string(i)).c_str(), i), B_OK);
+	const BMessage& message = filled;
+	std::vector<int32> wrong(4, 0);
+	std::vector<std::thread> threads;
+	for (size_t t = 0; t < wrong.size(); t++)
+		threads.emplace_back([&message, &wrong, t, fields] {
+			for (int32 i = fields - 1; i >= 0; i--) {
+				int32 value = -1;
+				if (message.FindInt32(("f" + std::to_string(i)).c_str(), &value) != B_OK
+				    || value != i)
+					wrong[t]++;
+				if (message.HasField(("g" + std::to_string(i)).c_str()))
+					wrong[t]++;
+			}
+		});
+	for (std::thread& thread : threads)
+		thread.join();
+	for (int32 count : wrong)
+		EXPECT_EQ(count, 0);
 }
 
 } // namespace
