@@ -297,7 +297,10 @@ struct ModelField {
 	std::vector<int32> values;
 };
 
-void ExpectMatches(const BMessage& message, const std::vector<ModelField>& model)
+// byType also looks each field up by its index within its type, a scan of the fields each,
+// which would make a check of thousands of fields take their square.
+void ExpectMatches(const BMessage& message, const std::vector<ModelField>& model,
+                   bool byType = true)
 {
 	ASSERT_EQ(message.CountNames(B_ANY_TYPE), int32(model.size()));
 	std::map<type_code, int32> ofType;
@@ -311,8 +314,13 @@ void ExpectMatches(const BMessage& message, const std::vector<ModelField>& model
 		EXPECT_EQ(name, field.name);
 		EXPECT_EQ(type, field.type);
 		EXPECT_EQ(count, int32(field.values.size()));
-		ASSERT_EQ(message.GetInfo(field.type, ofType[field.type]++, &name, nullptr), B_OK);
-		EXPECT_EQ(name, field.name);
+		ASSERT_EQ(message.GetInfo(field.name.c_str(), &type, &count), B_OK);
+		EXPECT_EQ(type, field.type);
+		EXPECT_EQ(count, int32(field.values.size()));
+		if (byType) {
+			ASSERT_EQ(message.GetInfo(field.type, ofType[field.type]++, &name, nullptr), B_OK);
+			EXPECT_EQ(name, field.name);
+		}
 		for (size_t j = 0; j < field.values.size(); j++) {
 			int32 number = -1;
 			const char* text = nullptr;
@@ -402,39 +410,6 @@ namespace {
 // A large message places new names in its index a batch at a time; the ones not yet placed must
 // answer every lookup as placed ones do. The sizes below run past several batches and growths,
 // and a run of consecutive sizes meets every count of names left waiting.
-
-// ExpectMatches without the lookups by index within a type, each a scan of the fields, which
-// would make a check of thousands of fields take their square.
-void ExpectHolds(const BMessage& message, const std::vector<ModelField>& model)
-{
-	ASSERT_EQ(message.CountNames(B_ANY_TYPE), int32(model.size()));
-	for (size_t i = 0; i < model.size(); i++) {
-		const ModelField& field = model[i];
-		SCOPED_TRACE(field.name);
-		char* name = nullptr;
-		type_code type = 0;
-		int32 count = 0;
-		ASSERT_EQ(message.GetInfo(B_ANY_TYPE, int32(i), &name, &type, &count), B_OK);
-		EXPECT_EQ(name, field.name);
-		ASSERT_EQ(message.GetInfo(field.name.c_str(), &type, &count), B_OK);
-		EXPECT_EQ(type, field.type);
-		EXPECT_EQ(count, int32(field.values.size()));
-		for (size_t j = 0; j < field.values.size(); j++) {
-			int32 number = -1;
-			const char* text = nullptr;
-			if (field.type == B_INT32_TYPE) {
-				ASSERT_EQ(message.FindInt32(field.name.c_str(), int32(j), &number), B_OK);
-			} else {
-				ASSERT_EQ(message.FindString(field.name.c_str(), int32(j), &text), B_OK);
-				number = std::stoi(text);
-			}
-			EXPECT_EQ(number, field.values[j]);
-		}
-	}
-	int32 untouched = 5;
-	EXPECT_EQ(message.FindInt32("never added", &untouched), B_NAME_NOT_FOUND);
-	EXPECT_EQ(untouched, 5);
-}
 
 // Fields "n0" to "n<count - 1>", one int32 each; a search of the list for each name would take
 // the square of the count.
@@ -526,7 +501,7 @@ TEST(MessageTest, FieldsRemovedWhileNewOnesWaitLeaveTheRestWhole)
 		    AddTo(&message, &model, "n" + std::to_string(fields - 1), B_STRING_TYPE, 1));
 		ASSERT_NO_FATAL_FAILURE(AddTo(&message, &model, "new", B_INT32_TYPE, 2));
 		ASSERT_NO_FATAL_FAILURE(AddTo(&message, &model, "new", B_STRING_TYPE, 3));
-		ASSERT_NO_FATAL_FAILURE(ExpectHolds(message, model)) << fields << " fields";
+		ASSERT_NO_FATAL_FAILURE(ExpectMatches(message, model, false)) << fields << " fields";
 	}
 }
 
@@ -557,9 +532,9 @@ TEST(MessageTest, CopiesAndMovesOfALargeMessageHoldEveryField)
 			ASSERT_FALSE(message.HasField(name.c_str()));
 			ASSERT_FALSE(moveAssigned.HasField(name.c_str()));
 		}
-		ASSERT_NO_FATAL_FAILURE(ExpectHolds(moved, movedModel));
-		ASSERT_NO_FATAL_FAILURE(ExpectHolds(message, model));
-		ASSERT_NO_FATAL_FAILURE(ExpectHolds(moveAssigned, model));
+		ASSERT_NO_FATAL_FAILURE(ExpectMatches(moved, movedModel, false));
+		ASSERT_NO_FATAL_FAILURE(ExpectMatches(message, model, false));
+		ASSERT_NO_FATAL_FAILURE(ExpectMatches(moveAssigned, model, false));
 	}
 }
 
@@ -619,7 +594,7 @@ TEST(MessageTest, StaysTrueToAPlainListThroughThousandsOfFields)
 				}
 			}
 			if (step % 997 == 0 || step == 7999) {
-				ASSERT_NO_FATAL_FAILURE(ExpectHolds(message, model));
+				ASSERT_NO_FATAL_FAILURE(ExpectMatches(message, model, false));
 			}
 		}
 	}
