@@ -1,19 +1,26 @@
 // Writing and reading text message files against a plain stream copy of the same bytes, and
-// filling the container alone, at 10k, 100k and 1M fields. Wall time throughout; reading
-// includes freeing what was read.
+// filling the container alone against a plain hash map of the same fields and against writing
+// as many fresh bytes as it holds, at 10k, 100k and 1M fields. Wall time throughout; reading and
+// filling include freeing.
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "Comparison.h"
+#include "LargePageAllocator.h"
 #include "TextMessage.h"
 
 namespace {
@@ -22,29 +29,57 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int64 kSizes[] = {10000, 100000, 1000000};
 
-// One value per field, the types in turn, as a settings file would hold them.
-void Fill(BMessage* message, int64 fields)
+// One value per field, the types in turn, as a settings file would hold them; put(name, value)
+// adds one.
+template <typename Put>
+void ForEachField(int64 fields, Put&& put)
 {
 	for (int64 i = 0; i < fields; i++) {
-		const std::string name = "field " + std::to_string(i);
+		std::string name = "field " + std::to_string(i);
 		switch (i % 5) {
 		case 0:
-			message->AddInt32(name.c_str(), int32(i * 7919));
+			put(std::move(name), int32(i * 7919));
 			break;
 		case 1:
-			message->AddString(name.c_str(), "player number " + std::to_string(i));
+			put(std::move(name), "player number " + std::to_string(i));
 			break;
 		case 2:
-			message->AddDouble(name.c_str(), double(i) / 7.0);
+			put(std::move(name), double(i) / 7.0);
 			break;
 		case 3:
-			message->AddBool(name.c_str(), i % 2 == 0);
+			put(std::move(name), i % 2 == 0);
 			break;
 		case 4:
-			message->AddInt64(name.c_str(), -i * 1000003);
+			put(std::move(name), int64(-i * 1000003));
 			break;
 		}
 	}
+}
+
+struct MessageAdder {
+	BMessage* message;
+	void operator()(const std::string& name, int32 value)
+	{
+		message->AddInt32(name.c_str(), value);
+	}
+	void operator()(const std::string& name, const std::string& value)
+	{
+		message->AddString(name.c_str(), value);
+	}
+	void operator()(const std::string& name, double value)
+	{
+		message->AddDouble(name.c_str(), value);
+	}
+	void operator()(const std::string& name, bool value) { message->AddBool(name.c_str(), value); }
+	void operator()(const std::string& name, int64 value)
+	{
+		message->AddInt64(name.c_str(), value);
+	}
+};
+
+void Fill(BMessage* message, int64 fields)
+{
+	ForEachField(fields, MessageAdder{message});
 }
 
 std::string ScratchPath(const std::string& what)
@@ -134,14 +169,90 @@ bool CopyRead(const Size& size)
 	return total == size.bytes.size();
 }
 
+// The allocator merges small freed chunks only when a large request comes, so whichever arm asks
+// next would pay for what this one freed. Asking here makes each arm pay for its own frees.
+void MergeFreed()
+{
+	free(malloc(4096));
+}
+
 // What reading costs the container alone: the same fields added with no text, then freed.
-bool ContainerFill(const Size& size)
+bool ContainerFill(int64 fields)
 {
 	auto message = std::make_unique<BMessage>();
-	Fill(message.get(), size.fields);
-	const bool ok = message->CountNames(B_ANY_TYPE) == int32(size.fields);
+	Fill(message.get(), fields);
+	const bool ok = message->CountNames(B_ANY_TYPE) == int32(fields);
 	message.reset();
+	MergeFreed();
 	return ok;
+}
+
+// The baseline: what a plain C++ program would fill instead, a hash map from name to value.
+using PlainValue = std::variant<int32, std::string, double, bool, int64>;
+
+bool PlainFill(int64 fields)
+{
+	auto map = std::make_unique<std::unordered_map<std::string, PlainValue>>();
+	ForEachField(fields, [&map](std::string name, auto value) {
+		map->emplace(std::move(name), PlainValue(std::move(value)));
+	});
+	const bool ok = int64(map->size()) == fields;
+	map.reset();
+	MergeFreed();
+	return ok;
+}
+
+size_t HeapInUse()
+{
+	const struct mallinfo2 info = mallinfo2();
+	return info.uordblks + info.hblkhd;
+}
+
+// How many bytes a container of this many fields holds once filled.
+size_t FilledBytes(int64 fields)
+{
+	const size_t before = HeapInUse();
+	auto message = std::make_unique<BMessage>();
+	Fill(message.get(), fields);
+	return HeapInUse() - before;
+}
+
+// The floor: as many bytes as the container holds, taken from the heap in blocks as the
+// container takes its large ones (huge pages from 2 MiB on), each written once, then freed.
+bool FreshMemory(size_t bytes)
+{
+	constexpr size_t kBlock = size_t(4) << 20;
+	kit::LargePageAllocator<char> allocator;
+	std::vector<std::pair<char*, size_t>> blocks;
+	for (size_t done = 0; done < bytes; done += kBlock) {
+		const size_t size = std::min(kBlock, bytes - done);
+		char* block = allocator.allocate(size);
+		memset(block, 1, size);
+		// The writes must happen although the block is freed unread.
+		asm volatile("" : : "r"(block) : "memory");
+		blocks.emplace_back(block, size);
+	}
+	for (const auto& [block, size] : blocks)
+		allocator.deallocate(block, size);
+	MergeFreed();
+	return true;
+}
+
+void AddFills(bench::Comparison* comparison, int64 fields, const std::string& byField)
+{
+	const std::string n = std::string(" ").append(std::to_string(fields));
+	comparison->Add("plain map fill" + n, double(fields),
+	                [fields] { return Timed([fields] { return PlainFill(fields); }); });
+	const size_t bytes = FilledBytes(fields);
+	printf("%lld fields: the container holds %zu bytes\n", static_cast<long long>(fields), bytes);
+	comparison->Add("fresh memory" + n, double(fields),
+	                [bytes] { return Timed([bytes] { return FreshMemory(bytes); }); });
+	std::vector<std::string> baselines{"plain map fill" + n, "fresh memory" + n};
+	if ("BMessage fill " + byField != "BMessage fill" + n)
+		baselines.push_back("BMessage fill " + byField);
+	comparison->Add(
+	    "BMessage fill" + n, double(fields),
+	    [fields] { return Timed([fields] { return ContainerFill(fields); }); }, baselines);
 }
 
 } // namespace
@@ -176,9 +287,7 @@ int main(int argc, char** argv)
 		comparison.Add("ReadFromTextFile" + n, items,
 		               [s] { return Timed([s] { return Read(*s); }); },
 		               {"stream read" + n, "ReadFromTextFile " + smallest});
-		comparison.Add("BMessage fill" + n, items,
-		               [s] { return Timed([s] { return ContainerFill(*s); }); },
-		               {"BMessage fill " + smallest});
+		AddFills(&comparison, s->fields, smallest);
 	}
 	return comparison.RunAndPrint(options) ? 0 : 1;
 }
