@@ -238,21 +238,34 @@ bool FreshMemory(size_t bytes)
 	return true;
 }
 
-void AddFills(bench::Comparison* comparison, int64 fields, const std::string& byField)
+bench::Comparison::Run FillRun(int64 fields)
+{
+	return [fields] { return Timed([fields] { return ContainerFill(fields); }); };
+}
+
+// The fill against the floor of its own bytes and against its cost at the smallest size.
+void AddFills(bench::Comparison* comparison, int64 fields, const std::string& smallest)
 {
 	const std::string n = std::string(" ").append(std::to_string(fields));
-	comparison->Add("plain map fill" + n, double(fields),
-	                [fields] { return Timed([fields] { return PlainFill(fields); }); });
 	const size_t bytes = FilledBytes(fields);
 	printf("%lld fields: the container holds %zu bytes\n", static_cast<long long>(fields), bytes);
 	comparison->Add("fresh memory" + n, double(fields),
 	                [bytes] { return Timed([bytes] { return FreshMemory(bytes); }); });
-	std::vector<std::string> baselines{"plain map fill" + n, "fresh memory" + n};
-	if ("BMessage fill " + byField != "BMessage fill" + n)
-		baselines.push_back("BMessage fill " + byField);
-	comparison->Add(
-	    "BMessage fill" + n, double(fields),
-	    [fields] { return Timed([fields] { return ContainerFill(fields); }); }, baselines);
+	std::vector<std::string> baselines{"fresh memory" + n};
+	if (n != " " + smallest)
+		baselines.push_back("BMessage fill " + smallest);
+	comparison->Add("BMessage fill" + n, double(fields), FillRun(fields), baselines);
+}
+
+// The plain map goes in rounds of its own: its millions of small frees leave the allocator
+// and the kernel in a state that made the floor beside it about twenty times slower at a
+// million fields.
+void AddPlainFills(bench::Comparison* comparison, int64 fields)
+{
+	const std::string n = std::string(" ").append(std::to_string(fields));
+	comparison->Add("plain map fill" + n, double(fields),
+	                [fields] { return Timed([fields] { return PlainFill(fields); }); });
+	comparison->Add("BMessage fill" + n, double(fields), FillRun(fields), {"plain map fill" + n});
 }
 
 } // namespace
@@ -289,5 +302,8 @@ int main(int argc, char** argv)
 		               {"stream read" + n, "ReadFromTextFile " + smallest});
 		AddFills(&comparison, s->fields, smallest);
 	}
-	return comparison.RunAndPrint(options) ? 0 : 1;
+	bench::Comparison plain("Container fill against a plain map", "field", bench::RatioKind::kCost);
+	for (int64 n : kSizes)
+		AddPlainFills(&plain, n);
+	return comparison.RunAndPrint(options) && plain.RunAndPrint(options) ? 0 : 1;
 }
