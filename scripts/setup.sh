@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils dbus-daemon at-spi2-core python3-pyatspi
   clang-14 libclang-rt-14-dev
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
+  debhelper devscripts
 )
 
 missing=()
