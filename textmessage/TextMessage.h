@@ -21,6 +21,8 @@
 class TextMessage : public BMessage {
 public:
 	static constexpr int32 kMaxNesting = 64;
+	// What the name lookup answers for a word that names no kept type.
+	static constexpr type_code kUnknownType = 0xFFFFFFFF;
 
 	TextMessage();
 	explicit TextMessage(const BMessage& message);
@@ -48,7 +50,7 @@ public:
 
 	// "" for a type that is not kept.
 	std::string myConvertTypeConstant(type_code type) const;
-	// 0xFFFFFFFF for a word that names no kept type.
+	// kUnknownType for a word that names no kept type.
 	type_code myConvertTypeConstant(std::string_view name) const;
 	std::string myGetTabs() const;
 
