@@ -1,14 +1,18 @@
 // Reading the indented text form back into a message container.
+#include <fcntl.h>
 #include <locale.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <istream>
 #include <limits>
 #include <locale>
 #include <memory>
+#include <streambuf>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -121,22 +125,81 @@ void ReadWhatLine(std::istream& stream, BMessage* message)
 		message->what = what;
 }
 
+// Reads a descriptor through a buffer, up to a number of bytes: a file that grows while it is
+// read ends there, as if cut, and says so.
+class BoundedBuffer : public std::streambuf {
+public:
+	BoundedBuffer(int fd, size_t limit) : fFd(fd), fLeft(limit) {}
+
+	bool Failed() const { return fFailed; }
+	bool OverLimit() const { return fOverLimit; }
+
+protected:
+	int_type underflow() override
+	{
+		if (gptr() < egptr())
+			return traits_type::to_int_type(*gptr());
+		// One byte more than is left tells a file at the limit from one past it.
+		const size_t want = fLeft < sizeof(fBuffer) ? fLeft + 1 : sizeof(fBuffer);
+		ssize_t got;
+		do {
+			got = ::read(fFd, fBuffer, want);
+		} while (got < 0 && errno == EINTR);
+		if (got < 0)
+			fFailed = true;
+		if (got > 0 && size_t(got) > fLeft) {
+			fOverLimit = true;
+			got = 0;
+		}
+		if (got <= 0)
+			return traits_type::eof();
+		fLeft -= size_t(got);
+		setg(fBuffer, fBuffer, fBuffer + got);
+		return traits_type::to_int_type(*gptr());
+	}
+
+private:
+	int fFd;
+	size_t fLeft;
+	bool fFailed = false;
+	bool fOverLimit = false;
+	char fBuffer[1 << 16];
+};
+
 } // namespace
 
-status_t TextMessage::ReadFromTextFile(const char* path, BMessage* message)
+status_t TextMessage::ReadFromTextFile(const char* path, BMessage* message, size_t limit)
 {
 	if (message == nullptr)
 		message = this;
 	if (path == nullptr)
 		return B_ENTRY_NOT_FOUND;
-	std::ifstream stream;
-	stream.imbue(std::locale::classic());
-	stream.open(path, std::ios::in | std::ios::binary);
-	if (!stream.is_open())
+	// Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
+	const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0)
 		return B_ENTRY_NOT_FOUND;
-	myActualReadFromTextFile(stream, message);
-	// A read error is not the end of the file: the caller must not take a part for the whole.
-	return stream.bad() ? B_ERROR : B_OK;
+	struct stat info;
+	status_t status = B_OK;
+	if (::fstat(fd, &info) != 0)
+		status = B_ERROR;
+	else if (!S_ISREG(info.st_mode))
+		status = B_BAD_TYPE;
+	else if (uint64(info.st_size) > limit)
+		status = B_BAD_VALUE;
+	if (status == B_OK) {
+		BoundedBuffer buffer(fd, limit);
+		std::istream stream(&buffer);
+		stream.imbue(std::locale::classic());
+		myActualReadFromTextFile(stream, message);
+		// A read error is not the end of the file: the caller must not take a part for the
+		// whole.
+		if (buffer.Failed())
+			status = B_ERROR;
+		else if (buffer.OverLimit())
+			status = B_BAD_VALUE;
+	}
+	::close(fd);
+	return status;
 }
 
 void TextMessage::myActualReadFromTextFile(std::istream& stream, BMessage* message)
