@@ -1,4 +1,5 @@
 // Program entry: the command line and the display are settled before the game starts.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,9 @@ constexpr int kNoDisplay = 1;
 
 int main(int argc, char** argv)
 {
+	// Before the first write: a reader that has gone (`skelvane --help | head -0`) makes a
+	// write fail, it does not end the program.
+	std::signal(SIGPIPE, SIG_IGN);
 	CommandLine line;
 	if (line.Parse(argc, argv) != B_OK) {
 		std::fprintf(stderr, "skelvane: %s\n%s", line.Problem().c_str(),

@@ -14,13 +14,24 @@ using HighScoreScores = std::array<int32, kHighScoreRows>;
 
 // The record is a message of code 0 with a "Name" string and a "Score" int32 for each row, in
 // row order, kept in the text form of TextMessage. The file is replaced whole on every save, so
-// that no fault can leave it cut short; one that exists but cannot be read (not a regular file,
-// larger than kMaxFileSize, no permission) is never saved over, as its rows would be lost.
-// Every read and save creates the folder first (mode 0755, with its parents).
+// that no fault can leave it cut short. A regular file that is not a whole table is never saved
+// over: it is set aside beside it as HighScores.unreadable (HighScores.unreadable.2, ... when
+// that is taken) and a new table is started. Anything else in its place (a folder, a FIFO, a
+// device) is left where it is and nothing is saved. Every read and save creates the folder first
+// (mode 0755, with its parents).
 class HighScoreFile {
 public:
 	static constexpr size_t kMaxFileSize = size_t(1) << 20;
 	static constexpr const char* kFileName = "HighScores";
+	static constexpr const char* kSetAsideName = "HighScores.unreadable";
+
+	// What the player is told about a read or a save that did not simply work.
+	struct Report {
+		// Why the table could not be read or saved, in plain words; empty when it could.
+		std::string reason;
+		// Where an unreadable table was set aside; empty when none was.
+		std::string keptAs;
+	};
 
 	// The file in the user's settings folder, under Vorlund/Skelvane/.
 	HighScoreFile();
@@ -31,18 +42,30 @@ public:
 	const std::string& Path() const { return fPath; }
 	const std::string& LockPath() const { return fLockPath; }
 
-	// B_OK, or B_ENTRY_NOT_FOUND for no file: both give the rows the file holds (missing ones
-	// empty with 0). Any other status means the file is there but unreadable: the rows are all
-	// empty, and a line on standard error says so.
+	// B_OK for a whole table, B_ENTRY_NOT_FOUND for no file: both give the rows the file holds
+	// (missing ones empty with 0), best first. Any other status means the file is there but is
+	// not a table that can be read: the rows are all empty, the file is left as it is, and a line
+	// on standard error says so.
 	status_t Read(HighScoreNames* names, HighScoreScores* scores) const;
 
-	// Read, change, save, while holding the lock file beside the table, so that a game ending
-	// at the same time in another process keeps its row too. The rows are replaced by what the
-	// file holds now, then changed. When the file cannot be read the change is made to the rows
-	// as given and nothing is written. A failed save leaves the old file and says so on
-	// standard error. Temporary files that a killed save left behind are removed first.
+	// The read of a game that is ending: as Read, but a regular file that cannot be read is set
+	// aside at once and a new, empty table is saved in its place (report->keptAs says where it
+	// went). Anything else in the file's place answers its status and report->reason.
+	status_t ReadForGameOver(HighScoreNames* names, HighScoreScores* scores,
+	                         Report* report = nullptr) const;
+
+	// Read, change, save, so that a game ending at the same time in another process keeps its
+	// row too: the rows are replaced by what the file holds now, then changed. The lock file
+	// beside the table keeps saves apart; when it cannot be had in a few seconds (a game stopped
+	// in mid-save) the save goes on, and a save renames its table into place only when the file
+	// is still the one it read; otherwise it reads and changes again, so change may run more than
+	// once, each time on fresh rows. A regular file that cannot be read is set aside first. When
+	// nothing can be saved the change is made to the rows as given, report->reason says why, a
+	// line on standard error says so and the old file is left. Temporary files that a killed save
+	// left behind are removed first.
 	using Change = std::function<void(HighScoreNames*, HighScoreScores*)>;
-	status_t Update(HighScoreNames* names, HighScoreScores* scores, const Change& change) const;
+	status_t Update(HighScoreNames* names, HighScoreScores* scores, const Change& change,
+	                Report* report = nullptr) const;
 
 	// Saves the rows as they are, without the lock. B_BAD_VALUE when their text would be larger
 	// than a read takes (the file would never load again).
@@ -54,11 +77,20 @@ public:
 	                   int32 cash);
 	// The text of the record, byte for byte as the file holds it.
 	static std::string RecordText(const HighScoreNames& names, const HighScoreScores& scores);
-	// Line breaks become blanks: the text form ends a value at a line end. A carriage return
-	// that ends the name is the rest of a CR LF line end and is dropped.
+	// Control characters (line breaks, tabs, ESC, BEL, DEL, and C1 codes in UTF-8) become
+	// blanks: the text form ends a value at a line end, and the others would reach a terminal
+	// or the label as they are. A carriage return that ends the name is the rest of a CR LF line
+	// end and is dropped.
 	static std::string CleanName(std::string name);
 
 private:
+	struct Stamp;
+	status_t ReadQuietly(HighScoreNames* names, HighScoreScores* scores, Stamp* stamp,
+	                     std::string* why) const;
+	status_t SetAside(std::string* keptAs, int* error) const;
+	status_t SaveChecked(const HighScoreNames& names, const HighScoreScores& scores,
+	                     const Stamp* read, std::string* why) const;
+
 	std::string fFolder;
 	std::string fPath;
 	std::string fLockPath;

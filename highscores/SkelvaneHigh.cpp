@@ -1,6 +1,8 @@
 // The game-over and high-score window: its views, the verdict, the name and the table.
 #include "SkelvaneHigh.h"
 
+#include <cctype>
+
 #include "Alert.h"
 #include "Application.h"
 #include "Button.h"
@@ -9,6 +11,7 @@
 #include "Looper.h"
 #include "Message.h"
 #include "Messenger.h"
+#include "Notice.h"
 #include "Player.h"
 #include "SingleInputWindow.h"
 #include "StringView.h"
@@ -30,9 +33,32 @@ constexpr const char* kPromptTitle = "New High Score";
 constexpr const char* kPrompt = "You have achieved a new high score! Enter your name:";
 constexpr const char* kRefusal = "No, I don't want my name in the High Score";
 
+// What the player is told about the table's file.
+constexpr const char* kFileTitle = "High Scores";
+constexpr const char* kNotSavedMark = " (not saved)";
+
 std::string RowText(const std::string& name, int32 score)
 {
 	return name + " $" + std::to_string(score);
+}
+
+std::string KeptText(const std::string& keptAs)
+{
+	return "The high-score table could not be read. It was kept as " + keptAs
+	       + ", and a new table was started.";
+}
+
+std::string NotSavedText(std::string reason)
+{
+	if (!reason.empty())
+		reason[0] = char(std::tolower((unsigned char)reason[0]));
+	return "Your score could not be saved: " + reason + ".";
+}
+
+std::string UnusableText(const std::string& reason)
+{
+	return "The high-score table could not be read: " + reason
+	       + ". It was left as it is, and no score can be saved there.";
 }
 
 // The prompt shows itself and may be answered and gone at once, so its messenger is not taken
@@ -99,7 +125,16 @@ void SkelvaneHigh::myInitialize()
 {
 	quitAppOnClose = true;
 	addViews();
-	file.Read(&names, &scores);
+	if (player == nullptr) {
+		file.Read(&names, &scores);
+	} else {
+		HighScoreFile::Report report;
+		file.ReadForGameOver(&names, &scores, &report);
+		if (!report.keptAs.empty())
+			fileNotice = KeptText(report.keptAs);
+		else if (!report.reason.empty())
+			fileNotice = UnusableText(report.reason);
+	}
 	// The window may go as soon as it is shown; after that it is reached through a messenger.
 	const BMessenger self(this);
 	Show();
@@ -143,6 +178,9 @@ void SkelvaneHigh::addViews()
 void SkelvaneHigh::finishGame()
 {
 	const BMessenger self(this);
+	// The table on show is empty for a reason the player should know before the verdict.
+	if (!fileNotice.empty())
+		ShowNotice(kFileTitle, fileNotice.c_str());
 	(new BAlert(kTitle, verdictFor(shotDead, finalCash), kOkLabel, nullptr, nullptr,
 	            B_WIDTH_AS_USUAL, B_INFO_ALERT))
 	    ->Go();
@@ -176,17 +214,33 @@ const char* SkelvaneHigh::verdictFor(bool shotDead, int32 cash)
 }
 
 // The file is read again under its lock, so that a row another game saved since this window
-// was made is kept.
+// was made is kept. A row that could not be saved is marked so, and the player is told why.
 void SkelvaneHigh::myInsertScore(BMessage* message)
 {
 	std::string name;
 	const bool named = message->FindString(kValueField, &name) == B_OK;
 	const int32 cash = finalCash;
-	file.Update(&names, &scores, [&](HighScoreNames* rows, HighScoreScores* values) {
-		if (named)
-			HighScoreFile::Insert(rows, values, HighScoreFile::CleanName(std::move(name)), cash);
-	});
+	HighScoreFile::Report report;
+	const status_t saved = file.Update(
+	    &names, &scores,
+	    [&](HighScoreNames* rows, HighScoreScores* values) {
+		    if (named)
+			    HighScoreFile::Insert(rows, values, HighScoreFile::CleanName(name), cash);
+	    },
+	    &report);
+	unsavedRow = -1;
+	if (saved != B_OK && named) {
+		const std::string shown = HighScoreFile::CleanName(name);
+		for (int32 i = 0; i < kHighScoreRows && unsavedRow < 0; i++) {
+			if (names[i] == shown && scores[i] == cash)
+				unsavedRow = i;
+		}
+	}
 	myUpdateLabels();
+	if (!report.keptAs.empty())
+		ShowNotice(kFileTitle, KeptText(report.keptAs).c_str());
+	if (saved != B_OK)
+		ShowNotice(kFileTitle, NotSavedText(report.reason).c_str());
 }
 
 void SkelvaneHigh::myUpdateLabels()
@@ -194,7 +248,8 @@ void SkelvaneHigh::myUpdateLabels()
 	if (!Lock())
 		return;
 	for (int32 i = 0; i < kHighScoreRows; i++)
-		labels[i]->SetText(RowText(names[i], scores[i]).c_str());
+		labels[i]->SetText(
+		    (RowText(names[i], scores[i]) + (i == unsavedRow ? kNotSavedMark : "")).c_str());
 	Unlock();
 }
 

@@ -54,4 +54,8 @@ private:
 	// The name prompt, while it may be open; it does not outlive this window.
 	BMessenger prompt;
 	HighScoreFile file;
+	// What the game-over read found wrong with the file, told before the verdict.
+	std::string fileNotice;
+	// The new row when its save failed, shown as not saved; -1 for none.
+	int32 unsavedRow = -1;
 };

@@ -1,6 +1,7 @@
 // A message container that keeps itself, or any other container, in a tab-indented text file.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@
 class TextMessage : public BMessage {
 public:
 	static constexpr int32 kMaxNesting = 64;
+	// What the name lookup answers for a word that names no kept type.
+	static constexpr type_code kUnknownType = 0xFFFFFFFF;
+	// The largest file ReadFromTextFile reads unless told otherwise.
+	static constexpr size_t kDefaultReadLimit = size_t(256) << 20;
 
 	TextMessage();
 	explicit TextMessage(const BMessage& message);
@@ -37,10 +42,14 @@ public:
 	// string value and for any output error, the final flush and close included.
 	status_t WriteToTextFile(const char* path, const BMessage* message = nullptr);
 	// A null message means this object. Values read are appended, the what code is overwritten.
-	// B_ENTRY_NOT_FOUND when the file cannot be opened (the container is untouched), B_ERROR
-	// when the file could not be read to its end (what was read stays), B_OK otherwise: bad
-	// content is never an error.
-	status_t ReadFromTextFile(const char* path, BMessage* message = nullptr);
+	// Only a regular file of at most limit bytes is read, and it is opened without waiting, so
+	// that neither a FIFO nor a device can block or fill memory. B_ENTRY_NOT_FOUND when the
+	// file cannot be opened, B_BAD_TYPE when it is not a regular file, B_BAD_VALUE when it is
+	// larger than the limit (all three leave the container untouched, unless the file grew past
+	// the limit while it was read), B_ERROR when it could not be read to its end (what was read
+	// stays), B_OK otherwise: bad content is never an error.
+	status_t ReadFromTextFile(const char* path, BMessage* message = nullptr,
+	                          size_t limit = kDefaultReadLimit);
 
 	// B_ERROR also when the stream has failed.
 	status_t myActualWriteToTextFile(std::ostream& stream, const BMessage* message);
@@ -48,7 +57,7 @@ public:
 
 	// "" for a type that is not kept.
 	std::string myConvertTypeConstant(type_code type) const;
-	// 0xFFFFFFFF for a word that names no kept type.
+	// kUnknownType for a word that names no kept type.
 	type_code myConvertTypeConstant(std::string_view name) const;
 	std::string myGetTabs() const;
 

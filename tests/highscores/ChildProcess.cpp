@@ -121,6 +121,33 @@ void ChildProcess::Kill()
 		::kill(fPid, SIGKILL);
 }
 
+bool ChildProcess::WaitStopped(std::chrono::milliseconds timeout)
+{
+	if (fPid <= 0 || fEnded)
+		return false;
+	const auto deadline = std::chrono::steady_clock::now() + timeout;
+	for (;;) {
+		int status = 0;
+		const pid_t done = ::waitpid(fPid, &status, WUNTRACED | WNOHANG);
+		if (done == fPid && WIFSTOPPED(status))
+			return true;
+		if (done == fPid) {
+			fEnded = true;
+			return false;
+		}
+		if ((done < 0 && errno != EINTR) || RemainingMs(deadline) == 0)
+			return false;
+		// Nothing tells of the stop but the wait itself; it is asked again every 2 ms.
+		::poll(nullptr, 0, 2);
+	}
+}
+
+void ChildProcess::Continue()
+{
+	if (fPid > 0 && !fEnded)
+		::kill(fPid, SIGCONT);
+}
+
 int ChildProcess::Wait(std::chrono::milliseconds timeout)
 {
 	if (fPid <= 0)

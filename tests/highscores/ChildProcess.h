@@ -22,6 +22,10 @@ public:
 	bool ReadToEnd(std::string* output, std::chrono::milliseconds timeout);
 	bool Write(const std::string& bytes);
 	void Kill();
+	// Until it has stopped itself (SIGSTOP), or false at the deadline or its end.
+	bool WaitStopped(std::chrono::milliseconds timeout);
+	// Lets a stopped process go on (SIGCONT).
+	void Continue();
 	// Its exit status, or -1 when it was ended by a signal; -2 when it did not end in time.
 	int Wait(std::chrono::milliseconds timeout);
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "SafeSave.h"
 #include "SaverTables.h"
 #include "Storage.h"
 
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 constexpr auto kDeadline = 20s;
 
@@ -71,7 +73,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		set_save_write_fault(0);
+		SafeSave::SetWriteFault(0);
 		std::error_code ignored;
 		fs::permissions(fFolder, fs::perms::owner_all, fs::perm_options::add, ignored);
 		fs::remove_all(fRoot, ignored);
@@ -88,13 +90,14 @@ protected:
 		ASSERT_EQ(File().Write(names, scores), B_OK);
 	}
 
-	status_t InsertRow(const std::string& name, int32 cash)
+	status_t InsertRow(const std::string& name, int32 cash, HighScoreFile::Report* report = nullptr)
 	{
 		HighScoreNames names;
 		HighScoreScores scores{};
-		return File().Update(&names, &scores, [&](HighScoreNames* n, HighScoreScores* s) {
-			HighScoreFile::Insert(n, s, name, cash);
-		});
+		return File().Update(
+		    &names, &scores,
+		    [&](HighScoreNames* n, HighScoreScores* s) { HighScoreFile::Insert(n, s, name, cash); },
+		    report);
 	}
 
 	fs::path fRoot;
@@ -121,11 +124,12 @@ TEST_F(HighScoreFileTest, TheFolderIsMadeWithItsParentsAndTheRecordIsExact)
 	                                "int32 Score = -7\n"
 	                                "int32 Score = 0\n"
 	                                "int32 Score = 2147483647\n");
+	// Read back best first, as the table is shown; rows of equal score keep their order.
 	HighScoreNames read;
 	HighScoreScores readScores;
 	ASSERT_EQ(File().Read(&read, &readScores), B_OK);
-	EXPECT_EQ(read, names);
-	EXPECT_EQ(readScores, scores);
+	EXPECT_EQ(read, (HighScoreNames{"Cy", "Ann", "", "", "Bo b"}));
+	EXPECT_EQ(readScores, (HighScoreScores{2147483647, 900, 800, 0, -7}));
 	EXPECT_TRUE(Leftovers(fFolder).empty());
 }
 
@@ -161,11 +165,11 @@ TEST_F(HighScoreFileTest, ASaveThatRunsOutOfSpaceKeepsTheOldFile)
 	WriteTable(0);
 	const std::string old = ReadAll(TablePath());
 	for (const size_t after : {size_t(0), size_t(1), old.size() / 2}) {
-		set_save_write_fault(ENOSPC, after);
+		SafeSave::SetWriteFault(ENOSPC, after);
 		testing::internal::CaptureStderr();
 		EXPECT_NE(InsertRow("late", 99999), B_OK) << after;
 		const std::string said = testing::internal::GetCapturedStderr();
-		set_save_write_fault(0);
+		SafeSave::SetWriteFault(0);
 		EXPECT_EQ(ReadAll(TablePath()), old) << after;
 		EXPECT_NE(said.find("could not be saved"), std::string::npos) << said;
 		EXPECT_NE(said.find(std::strerror(ENOSPC)), std::string::npos) << said;
@@ -256,6 +260,67 @@ TEST_F(HighScoreFileTest, TwoRacingSavesFromTwoProcessesKeepBothRows)
 	}
 }
 
+// A game stopped in the middle of its save, lock held, its table written but not yet in place:
+// another game saves without the lock after a while, and when the stopped one goes on it finds
+// the file changed, reads it again and inserts again. Neither row is lost.
+TEST_F(HighScoreFileTest, ASaverStoppedBeforeItsRenameLosesNoRowOfTheOneThatSavedMeanwhile)
+{
+	WriteTable(0);
+	ChildProcess stalled({SKELVANE_SAVER, "stalled", fFolder.string(), "stalled", "70000"});
+	std::string line;
+	ASSERT_TRUE(stalled.ReadLine(&line, kDeadline) && line == "ready");
+	ASSERT_TRUE(stalled.WaitStopped(kDeadline)) << "the saver did not stop in its save";
+	ChildProcess other({SKELVANE_SAVER, "race", fFolder.string(), "other", "60000"});
+	ASSERT_TRUE(other.ReadLine(&line, kDeadline) && line == "ready");
+	ASSERT_TRUE(other.Write("g"));
+	EXPECT_EQ(other.Wait(kDeadline), 0) << "the save waited on the stopped game for good";
+	stalled.Continue();
+	ASSERT_EQ(stalled.Wait(kDeadline), 0);
+
+	HighScoreNames names;
+	HighScoreScores scores;
+	ASSERT_EQ(File().Read(&names, &scores), B_OK);
+	EXPECT_EQ(names[0], "stalled");
+	EXPECT_EQ(scores[0], 70000);
+	EXPECT_EQ(names[1], "other");
+	EXPECT_EQ(scores[1], 60000);
+	EXPECT_EQ(scores[2], 50000);
+	EXPECT_TRUE(Leftovers(fFolder).empty());
+}
+
+// The order of a save's steps: the new file's bytes are synced before it is renamed into
+// place, and the folder after, so that a crash never puts an empty or older table in place.
+TEST_F(HighScoreFileTest, ASaveSyncsTheNewFileBeforeTheRenameAndTheFolderAfter)
+{
+	WriteTable(0);
+	std::vector<std::string> steps;
+	SafeSave::SetTrace([&](const char* step) { steps.push_back(step); });
+	const status_t saved = InsertRow("x", 1);
+	SafeSave::SetTrace(nullptr);
+	ASSERT_EQ(saved, B_OK);
+	EXPECT_EQ(steps, (std::vector<std::string>{"create", "write", "sync file", "close", "check",
+	                                           "rename", "sync folder"}));
+}
+
+// Links planted where the game makes its files: the lock file and the new table are never made
+// through them, and what they point at is never created or written.
+TEST_F(HighScoreFileTest, ALinkAtTheLockOrTheNewFilesNameIsNeverFollowed)
+{
+	WriteTable(0);
+	const fs::path target = fRoot / "target-of-the-link";
+	fs::create_symlink(target, fFolder / "HighScores.lock");
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(InsertRow("linked", 99999), B_OK);
+	const std::string said = testing::internal::GetCapturedStderr();
+	EXPECT_FALSE(fs::exists(target)) << "the lock was made through the link";
+	EXPECT_NE(said.find("lock"), std::string::npos) << said;
+	HighScoreNames names;
+	HighScoreScores scores;
+	ASSERT_EQ(File().Read(&names, &scores), B_OK);
+	EXPECT_EQ(names[0], "linked");
+	EXPECT_TRUE(fs::is_symlink(fFolder / "HighScores.lock"));
+}
+
 // A lock that is never let go (a game stopped in the middle of its save) delays the save but
 // does not stop it.
 TEST_F(HighScoreFileTest, ALockHeldForeverDelaysTheSaveButDoesNotLoseIt)
@@ -276,22 +341,6 @@ TEST_F(HighScoreFileTest, ALockHeldForeverDelaysTheSaveButDoesNotLoseIt)
 	EXPECT_EQ(scores[0], 80000);
 }
 
-// Files that are not the table's: never read through, never saved over, one line on standard
-// error each time.
-struct UnreadableCase {
-	const char* name;
-	void (*make)(const fs::path& table);
-	bool needsUnprivileged;
-};
-
-void PrintTo(const UnreadableCase& c, std::ostream* out)
-{
-	*out << c.name;
-}
-
-class UnreadableFileTest : public HighScoreFileTest,
-                           public testing::WithParamInterface<UnreadableCase> {};
-
 std::string Describe(const fs::path& path)
 {
 	std::error_code error;
@@ -304,13 +353,24 @@ std::string Describe(const fs::path& path)
 	return what;
 }
 
-TEST_P(UnreadableFileTest, IsShownEmptyAndNeverSavedOver)
+// What is not a file at all: never read through, never saved over or moved, one line on
+// standard error each time, and the save says why it failed.
+struct NotAFileCase {
+	const char* name;
+	void (*make)(const fs::path& table);
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* out)
 {
-	const UnreadableCase& c = GetParam();
-	if (c.needsUnprivileged && geteuid() == 0)
-		GTEST_SKIP() << "root reads every file";
+	*out << c.name;
+}
+
+class NotAFileTest : public HighScoreFileTest, public testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFileTest, IsShownEmptyAndNeverSavedOverOrMoved)
+{
 	fs::create_directories(fFolder);
-	c.make(TablePath());
+	GetParam().make(TablePath());
 	const std::string before = Describe(TablePath());
 
 	HighScoreNames names;
@@ -325,34 +385,215 @@ TEST_P(UnreadableFileTest, IsShownEmptyAndNeverSavedOver)
 	EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 	EXPECT_NE(said.find(TablePath().string()), std::string::npos) << said;
 
+	HighScoreFile::Report report;
 	testing::internal::CaptureStderr();
-	EXPECT_NE(InsertRow("winner", 123456), B_OK);
+	EXPECT_NE(File().ReadForGameOver(&names, &scores, &report), B_OK);
+	EXPECT_NE(File().Update(
+	              &names, &scores,
+	              [](HighScoreNames* n, HighScoreScores* s) {
+		              HighScoreFile::Insert(n, s, "winner", 123456);
+	              },
+	              &report),
+	          B_OK);
 	testing::internal::GetCapturedStderr();
+	EXPECT_NE(report.reason.find("not a regular file"), std::string::npos) << report.reason;
+	EXPECT_EQ(report.keptAs, "");
+	EXPECT_EQ(names[0], "winner") << "the window still shows the row";
 	EXPECT_EQ(Describe(TablePath()), before);
 	EXPECT_TRUE(Leftovers(fFolder).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, UnreadableFileTest,
-    testing::Values(
-        UnreadableCase{"Fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
-                       false},
-        UnreadableCase{"EndlessDevice",
-                       [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false},
-        UnreadableCase{"Folder", [](const fs::path& p) { fs::create_directory(p); }, false},
-        UnreadableCase{"LargerThanOneMebibyte",
-                       [](const fs::path& p) {
-	                       WriteAll(p, saver::TableText(0)
-	                                       + std::string(HighScoreFile::kMaxFileSize, '\n'));
-                       },
-                       false},
-        UnreadableCase{"NoPermission",
-                       [](const fs::path& p) {
-	                       WriteAll(p, saver::TableText(0));
-	                       fs::permissions(p, fs::perms::none);
-                       },
-                       true}),
-    [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+    Files, NotAFileTest,
+    testing::Values(NotAFileCase{"Fifo",
+                                 [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+                    NotAFileCase{"EndlessDevice",
+                                 [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+                    NotAFileCase{"Folder", [](const fs::path& p) { fs::create_directory(p); }}),
+    [](const testing::TestParamInfo<NotAFileCase>& info) { return info.param.name; });
+
+// A regular file that is not a whole table: the read says so and gives no rows; the save sets
+// it aside, byte for byte, under a name of its own, and starts a new table.
+struct DamagedCase {
+	const char* name;
+	std::string bytes;
+};
+
+std::string RandomBytes(size_t count)
+{
+	std::mt19937 random(4096);
+	std::string bytes(count, '\0');
+	for (char& c : bytes)
+		c = char(random());
+	return bytes;
+}
+
+const std::string kTable = saver::TableText(0);
+
+const DamagedCase kDamaged[] = {
+    {"PlainText", "Dear diary,\nthe scores today were good.\n"},
+    {"RandomBytes", RandomBytes(4096)},
+    {"Empty", ""},
+    {"OnlyBlankLines", "\n\n \n"},
+    {"CutShort", kTable.substr(0, kTable.size() - 3)},
+    {"NoLastLineEnd", kTable.substr(0, kTable.size() - 1)},
+    {"OtherWhat", "what = 7\nstring Name = Ann\nint32 Score = 5\n"},
+    {"WhatNotANumber", "what = zero\nstring Name = Ann\nint32 Score = 5\n"},
+    {"ScoreAsString", "what = 0\nstring Name = Ann\nstring Score = 5\n"},
+    {"ScoreAsInt64", "what = 0\nstring Name = Ann\nint64 Score = 5\n"},
+    {"NameAsInt32", "what = 0\nint32 Name = 5\nint32 Score = 5\n"},
+    {"ScoreNotANumber", "what = 0\nstring Name = Ann\nint32 Score = lots\n"},
+    {"ScoreBeyondInt32", "what = 0\nstring Name = Ann\nint32 Score = 2147483648\n"},
+    {"OtherField", "what = 0\nstring Name = Ann\nint32 Score = 5\nbool Cheat = True\n"},
+    {"UnclosedBlock", "what = 0\nBMessage Old = {\n\twhat = 0\n\tstring Name = Ann\n"},
+    {"StrayClosingBrace", "what = 0\nstring Name = Ann\n}\nint32 Score = 5\n"},
+    {"NulByte", "what = 0\nstring Name = A\0n\nint32 Score = 5\n"s},
+    {"LargerThanOneMebibyte", kTable + std::string(HighScoreFile::kMaxFileSize, '\n')},
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class DamagedFileTest : public HighScoreFileTest,
+                        public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, IsSetAsideWholeAndANewTableIsStarted)
+{
+	fs::create_directories(fFolder);
+	WriteAll(TablePath(), GetParam().bytes);
+
+	HighScoreNames names;
+	HighScoreScores scores;
+	testing::internal::CaptureStderr();
+	EXPECT_NE(File().Read(&names, &scores), B_OK);
+	testing::internal::GetCapturedStderr();
+	EXPECT_EQ(names, HighScoreNames{});
+	EXPECT_EQ(ReadAll(TablePath()), GetParam().bytes) << "a read changed the file";
+
+	HighScoreFile::Report report;
+	testing::internal::CaptureStderr();
+	ASSERT_EQ(File().Update(
+	              &names, &scores,
+	              [](HighScoreNames* n, HighScoreScores* s) {
+		              HighScoreFile::Insert(n, s, "winner", 123456);
+	              },
+	              &report),
+	          B_OK);
+	const std::string said = testing::internal::GetCapturedStderr();
+	const fs::path kept = fFolder / HighScoreFile::kSetAsideName;
+	EXPECT_EQ(report.keptAs, kept.string());
+	EXPECT_EQ(ReadAll(kept), GetParam().bytes);
+	EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+	EXPECT_NE(said.find(kept.string()), std::string::npos) << said;
+	ASSERT_EQ(File().Read(&names, &scores), B_OK);
+	EXPECT_EQ(names, (HighScoreNames{"winner", "", "", "", ""}));
+	EXPECT_EQ(scores, (HighScoreScores{123456, 0, 0, 0, 0}));
+	EXPECT_EQ(Leftovers(fFolder), std::vector<std::string>{HighScoreFile::kSetAsideName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, testing::ValuesIn(kDamaged),
+                         [](const testing::TestParamInfo<DamagedCase>& info) {
+	                         return info.param.name;
+                         });
+
+// A kept file is never replaced: the next one gets the next number. The game-over read sets
+// it aside at once and saves a new, empty table.
+TEST_F(HighScoreFileTest, ASecondUnreadableTableIsKeptUnderTheNextNumber)
+{
+	fs::create_directories(fFolder);
+	const fs::path first = fFolder / HighScoreFile::kSetAsideName;
+	const fs::path second = first.string() + ".2";
+	WriteAll(first, "kept before");
+	WriteAll(TablePath(), "second damaged table");
+	HighScoreNames names;
+	HighScoreScores scores;
+	HighScoreFile::Report report;
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(File().ReadForGameOver(&names, &scores, &report), B_OK);
+	testing::internal::GetCapturedStderr();
+	EXPECT_EQ(report.keptAs, second.string());
+	EXPECT_EQ(ReadAll(first), "kept before");
+	EXPECT_EQ(ReadAll(second), "second damaged table");
+	EXPECT_EQ(names, HighScoreNames{});
+	EXPECT_EQ(ReadAll(TablePath()), HighScoreFile::RecordText(names, scores));
+}
+
+// A file nobody may read is set aside too, as it is; root reads every file.
+TEST_F(HighScoreFileTest, ATableWithoutReadPermissionIsSetAsideAsItIs)
+{
+	if (geteuid() == 0)
+		GTEST_SKIP() << "root reads every file";
+	fs::create_directories(fFolder);
+	WriteAll(TablePath(), kTable);
+	fs::permissions(TablePath(), fs::perms::none);
+	HighScoreFile::Report report;
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(InsertRow("winner", 1, &report), B_OK);
+	testing::internal::GetCapturedStderr();
+	const fs::path kept = fFolder / HighScoreFile::kSetAsideName;
+	EXPECT_EQ(report.keptAs, kept.string());
+	fs::permissions(kept, fs::perms::owner_read);
+	EXPECT_EQ(ReadAll(kept), kTable);
+}
+
+// What the writer makes, give or take what a hand edit or another system does to it, is a
+// table: it is read, best first, and saved over as usual.
+TEST_F(HighScoreFileTest, TablesThatAreWholeAreReadBestFirst)
+{
+	struct Case {
+		const char* name;
+		std::string bytes;
+		HighScoreNames names;
+		HighScoreScores scores;
+	} cases[] = {
+	    {"NoRows", "what = 0\n", {}, {}},
+	    {"BlankLinesAndIndentation",
+	     "\nwhat = 0\n\n\tstring Name = Ann\n  int32 Score = 5\n\n",
+	     {"Ann", "", "", "", ""},
+	     {5, 0, 0, 0, 0}},
+	    {"CrLf",
+	     "what = 0\r\nstring Name = Ann\r\nint32 Score = 5\r\n",
+	     {"Ann", "", "", "", ""},
+	     {5, 0, 0, 0, 0}},
+	    {"OutOfOrder",
+	     "what = 0\nstring Name = Lo\nstring Name = Hi\nstring Name = Mid\nstring Name = Neg\n"
+	     "int32 Score = 10\nint32 Score = 300\nint32 Score = 200\nint32 Score = -5\n",
+	     {"Hi", "Mid", "Lo", "", "Neg"},
+	     {300, 200, 10, 0, -5}},
+	    {"TiesKeepTheirOrder",
+	     "what = 0\nstring Name = B\nstring Name = A\nstring Name = C\n"
+	     "int32 Score = 7\nint32 Score = 7\nint32 Score = 9\n",
+	     {"C", "B", "A", "", ""},
+	     {9, 7, 7, 0, 0}},
+	    {"NegativeAndLimits",
+	     "what = 0\nstring Name = a\nstring Name = b\n"
+	     "int32 Score = -2147483648\nint32 Score = 2147483647\n",
+	     {"b", "", "", "", "a"},
+	     {2147483647, 0, 0, 0, -2147483648}},
+	};
+	fs::create_directories(fFolder);
+	for (const Case& c : cases) {
+		WriteAll(TablePath(), c.bytes);
+		HighScoreNames names;
+		HighScoreScores scores;
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(File().Read(&names, &scores), B_OK) << c.name;
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+		EXPECT_EQ(names, c.names) << c.name;
+		EXPECT_EQ(scores, c.scores) << c.name;
+	}
+	// The out-of-order table, saved with a new row, is saved best first.
+	WriteAll(TablePath(), cases[3].bytes);
+	ASSERT_EQ(InsertRow("New", 250), B_OK);
+	HighScoreNames names;
+	HighScoreScores scores;
+	ASSERT_EQ(File().Read(&names, &scores), B_OK);
+	EXPECT_EQ(ReadAll(TablePath()),
+	          HighScoreFile::RecordText({"Hi", "New", "Mid", "Lo", ""}, {300, 250, 200, 10, 0}));
+	EXPECT_TRUE(Leftovers(fFolder).empty());
+}
 
 // A missing file is an empty table, and the first save makes it.
 TEST_F(HighScoreFileTest, AMissingFileIsAnEmptyTableAndTheSaveMakesIt)
@@ -383,6 +624,35 @@ TEST_F(HighScoreFileTest, NamesWithLineBreaksAndAMegabyteNameLoadBackAsSaved)
 	EXPECT_EQ(names[1], huge);
 	EXPECT_EQ(names[2], "last ");
 	EXPECT_EQ(scores, (HighScoreScores{300, 200, 100, 0, 0}));
+}
+
+// Control characters typed into a name are stored and shown as blanks, as line breaks are;
+// other characters, UTF-8 included, stay as typed.
+TEST_F(HighScoreFileTest, ControlCharactersInANameBecomeBlanks)
+{
+	const std::pair<std::string, std::string> cases[] = {
+	    {"a\x1b[31mb", "a [31mb"},
+	    {"bell\a", "bell "},
+	    {"del\x7f"
+	     "e",
+	     "del e"},
+	    {"tab\there", "tab here"},
+	    {"nul\0x"s, "nul x"},
+	    {"c1\xc2\x9b"
+	     "x",
+	     "c1 x"},
+	    {"caf\xc3\xa9", "caf\xc3\xa9"},
+	    {"nb\xc2\xa0sp", "nb\xc2\xa0sp"},
+	    {"crlf\r", "crlf"},
+	};
+	for (const auto& [typed, stored] : cases)
+		EXPECT_EQ(HighScoreFile::CleanName(typed), stored) << typed;
+	ASSERT_EQ(InsertRow("esc\x1b"
+	                    "bel\a"
+	                    "del\x7f",
+	                    5),
+	          B_OK);
+	EXPECT_NE(ReadAll(TablePath()).find("string Name = esc bel del \n"), std::string::npos);
 }
 
 // A table whose text would pass the read limit is refused: saved, it would never load again.

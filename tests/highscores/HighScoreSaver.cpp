@@ -3,9 +3,12 @@
 //   churn FOLDER             saves the two tables of SaverTables.h by turns until killed
 //   race FOLDER NAME CASH    reads the table, says "ready", waits for a byte on its input,
 //                            then inserts the row as a game over does
+//   stalled FOLDER NAME CASH inserts the row, but stops itself (SIGSTOP) in its save just before
+//                            it checks the file and renames its table into place, lock held
 //   full-disk FOLDER         on a 64 KiB tmpfs of its own over FOLDER: a save that runs out of
 //                            space; prints what the file holds afterwards (exit 77: no mount)
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <string>
 
 #include "HighScoreFile.h"
+#include "SafeSave.h"
 #include "SaverTables.h"
 
 namespace {
@@ -51,6 +55,26 @@ int Race(const HighScoreFile& file, const std::string& name, int32 cash)
 	char go = 0;
 	if (::read(STDIN_FILENO, &go, 1) != 1)
 		return 2;
+	const status_t status =
+	    file.Update(&names, &scores, [&](HighScoreNames* n, HighScoreScores* s) {
+		    HighScoreFile::Insert(n, s, name, cash);
+	    });
+	return status == B_OK ? 0 : 1;
+}
+
+// Only the first save stops: the one that read the file before another game saved.
+int Stalled(const HighScoreFile& file, const std::string& name, int32 cash)
+{
+	bool stopped = false;
+	SafeSave::SetTrace([&](const char* step) {
+		if (stopped || std::string(step) != "check")
+			return;
+		stopped = true;
+		SayReady();
+		::raise(SIGSTOP);
+	});
+	HighScoreNames names;
+	HighScoreScores scores;
 	const status_t status =
 	    file.Update(&names, &scores, [&](HighScoreNames* n, HighScoreScores* s) {
 		    HighScoreFile::Insert(n, s, name, cash);
@@ -95,9 +119,13 @@ int main(int argc, char** argv)
 		return Churn(HighScoreFile(argv[2]));
 	if (command == "race" && argc == 5)
 		return Race(HighScoreFile(argv[2]), argv[3], int32(std::strtol(argv[4], nullptr, 10)));
+	if (command == "stalled" && argc == 5)
+		return Stalled(HighScoreFile(argv[2]), argv[3], int32(std::strtol(argv[4], nullptr, 10)));
 	if (command == "full-disk" && argc == 3)
 		return FullDisk(argv[2]);
-	std::fprintf(stderr, "usage: %s churn FOLDER | race FOLDER NAME CASH | full-disk FOLDER\n",
+	std::fprintf(stderr,
+	             "usage: %s churn FOLDER | race FOLDER NAME CASH | stalled FOLDER NAME CASH | "
+	             "full-disk FOLDER\n",
 	             argv[0]);
 	return 2;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "Message.h"
 #include "Messenger.h"
 #include "Player.h"
+#include "SafeSave.h"
 #include "SingleInputWindow.h"
 #include "Window.h"
 
@@ -229,6 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "what = 0\r\nstring Name = Ann\r\nstring Name = Bo\r\n"
                               "int32 Score = 5000\r\nint32 Score = 4000\r\n",
                               {"Ann $5000", "Bo $4000", " $0", " $0", " $0"}},
+                    TableCase{"OutOfOrder",
+                              "what = 0\nstring Name = Lo\nstring Name = Hi\nstring Name = Mid\n"
+                              "int32 Score = 10\nint32 Score = 300\nint32 Score = 200\n",
+                              {"Hi $300", "Mid $200", "Lo $10", " $0", " $0"}},
                     TableCase{"NotATable", "this is no table\n", kEmptyRows}),
     [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
 
@@ -480,18 +487,89 @@ TEST_F(SkelvaneHighTest, ClosingBeforeTheNameIsGivenLeavesTheFileAlone)
 	EXPECT_EQ(ReadAll(TablePath()), kFiveRows);
 }
 
-// A file that exists but cannot be read shows an empty table; the name is shown in it but the
-// file is not saved over.
-TEST_F(SkelvaneHighTest, AnUnreadableFileIsNotSavedOver)
+// A damaged table at game over: the player is told where it was kept before the verdict, the
+// table starts empty, and the new row is saved in a new file; the kept file is as it was.
+TEST_F(SkelvaneHighTest, ADamagedTableIsKeptAndThePlayerToldWhere)
 {
-	fs::create_directories(TablePath().parent_path());
-	fs::create_directory(TablePath());
+	const std::string damaged = "what = 0\nstring Name = Ann\n}\nint32 Score = 5000\n";
+	WriteTable(damaged);
+	const fs::path kept = TablePath().parent_path() / HighScoreFile::kSetAsideName;
+	fPlayer.setCash(9000);
+	fArrival = std::make_unique<Arrival>(fGame, &fPlayer);
 	testing::internal::CaptureStderr();
-	ASSERT_TRUE(EndGame(9000, false));
-	ASSERT_TRUE(Name("Lost"));
+	robot::AlertInfo notice;
+	ASSERT_TRUE(Robot().Answer("Ok", &notice));
+	const std::string said = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(notice.text, "The high-score table could not be read. It was kept as " + kept.string()
+	                           + ", and a new table was started.");
+	EXPECT_EQ(notice.labels, std::vector<std::string>{"Ok"});
+	EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+	robot::AlertInfo verdict;
+	ASSERT_TRUE(Robot().Answer("Ok", &verdict));
+	EXPECT_EQ(verdict.text, "Congratulations! You didn't do half bad.");
+	ASSERT_TRUE(fArrival->Window(&fWindow, Robot().Timeout()));
+	ASSERT_TRUE(Robot().WaitIdle());
+	EXPECT_EQ(Rows(), kEmptyRows);
+	EXPECT_EQ(ReadAll(kept), damaged);
+	ASSERT_TRUE(Name("Kept"));
+	EXPECT_EQ(Rows(), (std::vector<std::string>{"Kept $9000", " $0", " $0", " $0", " $0"}));
+	EXPECT_EQ(FileRows(), Rows());
+	EXPECT_EQ(ReadAll(kept), damaged);
+	CloseAndExpectTheEnd();
+}
+
+// Types the name, presses Ok, and answers the alert that says the score was not saved.
+bool NameAndHearItWasNotSaved(robot::Robot& robot, const std::string& typed,
+                              robot::AlertInfo* alert)
+{
+	return robot.WaitForWindow(kPromptTitle) && robot.Type(kPromptTitle, typed)
+	       && robot.Press(kPromptTitle, "Ok") && robot.Answer("Ok", alert) && robot.WaitIdle();
+}
+
+// Something that is not a file in the table's place stays there; the player hears that no score
+// can be saved, then that this one was not, and the row is shown as not saved.
+TEST_F(SkelvaneHighTest, AFolderInTheTablesPlaceIsLeftAndTheScoreNotSaved)
+{
+	fs::create_directories(TablePath());
+	fPlayer.setCash(9000);
+	fArrival = std::make_unique<Arrival>(fGame, &fPlayer);
+	testing::internal::CaptureStderr();
+	robot::AlertInfo notice;
+	ASSERT_TRUE(Robot().Answer("Ok", &notice));
+	EXPECT_EQ(notice.text, "The high-score table could not be read: " + TablePath().string()
+	                           + " is not a regular file. It was left as it is, and no score can "
+	                             "be saved there.");
+	ASSERT_TRUE(Robot().Answer("Ok"));
+	ASSERT_TRUE(fArrival->Window(&fWindow, Robot().Timeout()));
+	robot::AlertInfo alert;
+	ASSERT_TRUE(NameAndHearItWasNotSaved(Robot(), "Lost", &alert));
 	testing::internal::GetCapturedStderr();
-	EXPECT_EQ(Rows(), (std::vector<std::string>{"Lost $9000", " $0", " $0", " $0", " $0"}));
+	EXPECT_EQ(alert.text,
+	          "Your score could not be saved: " + TablePath().string() + " is not a regular file.");
+	EXPECT_EQ(Rows(),
+	          (std::vector<std::string>{"Lost $9000 (not saved)", " $0", " $0", " $0", " $0"}));
 	EXPECT_TRUE(fs::is_directory(TablePath()));
+	CloseAndExpectTheEnd();
+}
+
+// A save that fails on a full disk: the old table stays, the player is told why, and the new
+// row is not shown as saved.
+TEST_F(SkelvaneHighTest, AFullDiskIsToldAndTheRowShownAsNotSaved)
+{
+	WriteTable(kFiveRows);
+	ASSERT_TRUE(EndGame(3500, false));
+	SafeSave::SetWriteFault(ENOSPC);
+	testing::internal::CaptureStderr();
+	robot::AlertInfo alert;
+	const bool answered = NameAndHearItWasNotSaved(Robot(), "Full", &alert);
+	testing::internal::GetCapturedStderr();
+	SafeSave::SetWriteFault(0);
+	ASSERT_TRUE(answered);
+	EXPECT_EQ(alert.text, "Your score could not be saved: no space left on device.");
+	EXPECT_EQ(alert.labels, std::vector<std::string>{"Ok"});
+	EXPECT_EQ(Rows(), (std::vector<std::string>{"Ann $5000", "Bo $4000", "Full $3500 (not saved)",
+	                                            "Cy $3000", "Di $2000"}));
+	EXPECT_EQ(ReadAll(TablePath()), kFiveRows);
 	CloseAndExpectTheEnd();
 }
 

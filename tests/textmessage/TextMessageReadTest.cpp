@@ -1,5 +1,6 @@
 // Reading the text form back: every rule of the reader, its failures and hostile files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <limits>
@@ -267,14 +268,38 @@ TEST(TextMessageRead, MissingFileIsEntryNotFoundAndLeavesTheContainer)
 	EXPECT_EQ(DumpMessage(message), before);
 }
 
-// A read error must not pass for the end of the file: a caller that saves what it loaded would
-// otherwise replace the whole with the part.
-TEST(TextMessageRead, ReadErrorIsAnError)
+// Only a regular file up to the size bound is read; anything else answers at once, without
+// blocking (a FIFO with no writer) or growing (an endless device), and leaves the container.
+TEST(TextMessageRead, OnlyARegularFileWithinTheBoundIsRead)
 {
 	TempDirectory dir;
-	TextMessage message(5);
-	EXPECT_EQ(message.ReadFromTextFile(dir.Path().c_str()), B_ERROR);
-	EXPECT_EQ(DumpMessage(message), DumpMessage(BMessage(5)));
+	const std::string record = "what = 7\nint32 Score = 850\n";
+	TempDirectory::WriteAll(dir.File("record"), record);
+	ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+	struct Case {
+		const char* label;
+		std::string path;
+		size_t limit;
+		status_t status;
+	} cases[] = {
+	    {"Folder", dir.Path(), TextMessage::kDefaultReadLimit, B_BAD_TYPE},
+	    {"FifoWithoutWriter", dir.File("fifo"), TextMessage::kDefaultReadLimit, B_BAD_TYPE},
+	    {"EndlessDevice", "/dev/zero", TextMessage::kDefaultReadLimit, B_BAD_TYPE},
+	    {"OneByteOverTheBound", dir.File("record"), record.size() - 1, B_BAD_VALUE},
+	    {"ExactlyTheBound", dir.File("record"), record.size(), B_OK},
+	};
+	for (const Case& c : cases) {
+		TextMessage message(5);
+		message.AddInt32("kept", 1);
+		const std::string before = DumpMessage(message);
+		EXPECT_EQ(message.ReadFromTextFile(c.path.c_str(), nullptr, c.limit), c.status) << c.label;
+		if (c.status != B_OK)
+			EXPECT_EQ(DumpMessage(message), before) << c.label;
+		else
+			EXPECT_EQ(message.what, 7u) << c.label;
+	}
+	EXPECT_LE(size_t(1) << 20, TextMessage::kDefaultReadLimit)
+	    << "the default takes at least what the game reads";
 }
 
 TEST(TextMessageRead, NullContainerFillsTheTextMessageItself)
