@@ -153,22 +153,110 @@ TEST(LooperTest, LockIsRecursiveAndAnswersFalseOnceTheLooperHasQuit)
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 
+constexpr uint32 kMsgHoldGate = FourCC('g', 'a', 't', 'e');
+constexpr uint32 kMsgNoteGate = FourCC('n', 'o', 't', 'e');
+
+// Holds its lock in a handler until the test lets it go, so that the test knows the lock is
+// taken; notes whether the test had let go of the lock when a later message was handled.
+class Gate : public BLooper {
+public:
+	void MessageReceived(BMessage* message) override
+	{
+		std::unique_lock lock(fMutex);
+		if (message->what == kMsgNoteGate) {
+			fNotedAfterRelease = fReleased;
+			fNoted = true;
+		} else if (message->what == kMsgHoldGate) {
+			fInside = true;
+			fCondition.notify_all();
+			fCondition.wait_for(lock, kDeadline, [&] { return fOpen; });
+			fHoldDone = true;
+		} else {
+			lock.unlock();
+			BLooper::MessageReceived(message);
+			return;
+		}
+		fCondition.notify_all();
+	}
+
+	bool WaitUntil(const bool& flag)
+	{
+		std::unique_lock lock(fMutex);
+		return fCondition.wait_for(lock, kDeadline, [&] { return flag; });
+	}
+
+	void Open()
+	{
+		std::lock_guard lock(fMutex);
+		fOpen = true;
+		fCondition.notify_all();
+	}
+
+	std::mutex fMutex;
+	std::condition_variable fCondition;
+	bool fInside = false;
+	bool fOpen = false;
+	bool fHoldDone = false;
+	bool fReleased = false;
+	bool fNoted = false;
+	bool fNotedAfterRelease = false;
+};
+
 TEST(LooperTest, AnotherThreadWaitsForTheLockWhileAMessageIsHandled)
+{
+	auto* looper = new Gate();
+	looper->Run();
+	const BMessenger messenger(looper);
+	ASSERT_EQ(looper->PostMessage(kMsgHoldGate), B_OK);
+	ASSERT_TRUE(looper->WaitUntil(looper->fInside)) << "the held message was never handled";
+	// The handler is running, so its looper holds the lock: a lock that let anyone else in
+	// now answers B_OK at once, however fast or slow the machine.
+	EXPECT_EQ(messenger.LockTargetWithTimeout(1000), B_TIMED_OUT);
+	EXPECT_EQ(looper->LockWithTimeout(1000), B_TIMED_OUT);
+
+	bool doneWhenLocked = false;
+	status_t locked = B_ERROR;
+	std::thread waiter([&] {
+		locked = messenger.LockTargetWithTimeout(10000000);
+		if (locked != B_OK)
+			return;
+		{
+			std::lock_guard lock(looper->fMutex);
+			doneWhenLocked = looper->fHoldDone;
+		}
+		looper->Unlock();
+	});
+	looper->Open();
+	waiter.join();
+	ASSERT_EQ(locked, B_OK) << "the lock never came free after the handler";
+	EXPECT_TRUE(doneWhenLocked) << "the waiting thread got the lock before the handler ended";
+
+	// The other way round: a message posted while this thread holds the lock waits for it.
+	ASSERT_EQ(messenger.LockTargetWithTimeout(10000000), B_OK);
+	ASSERT_EQ(looper->PostMessage(kMsgNoteGate), B_OK);
+	{
+		std::lock_guard lock(looper->fMutex);
+		looper->fReleased = true;
+	}
+	looper->Unlock();
+	ASSERT_TRUE(looper->WaitUntil(looper->fNoted)) << "the note was never handled";
+	EXPECT_TRUE(looper->fNotedAfterRelease);
+	QuitAndWait(looper);
+}
+
+TEST(LooperTest, ATimedLockAnswersWhetherItGotTheLooperAndIsRecursive)
 {
 	auto* looper = new Recorder();
 	looper->Run();
-	ASSERT_TRUE(looper->Lock());
-	BMessage message = Record(1, 0);
-	looper->PostMessage(&message);
-	// The message cannot be handled while this thread holds the lock.
-	{
-		std::unique_lock lock(looper->fMutex);
-		EXPECT_FALSE(looper->fCondition.wait_for(lock, std::chrono::milliseconds(50),
-		                                         [&] { return !looper->fSeen.empty(); }));
-	}
+	const BMessenger messenger(looper);
+	ASSERT_EQ(messenger.LockTargetWithTimeout(0), B_OK);
+	ASSERT_EQ(looper->LockWithTimeout(0), B_OK) << "the holder takes it again at once";
+	EXPECT_EQ(looper->CountLocks(), 2);
 	looper->Unlock();
-	EXPECT_TRUE(looper->WaitFor(1));
-	QuitAndWait(looper);
+	looper->Quit();
+	EXPECT_EQ(messenger.LockTargetWithTimeout(0), B_BAD_VALUE);
+	EXPECT_EQ(BMessenger().LockTargetWithTimeout(0), B_BAD_VALUE);
+	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 
 TEST(LooperTest, QuitRequestedDecidesAndQuitWorksFromTheLoopersOwnThread)
