@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -801,6 +802,130 @@ TEST(LooperTest, EveryShapeOfMessageArrivesWholeInOrderWithItsSenderAndReplyAddr
 	QuitAndWait(sender);
 	QuitAndWait(keeper);
 	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
+
+constexpr uint32 kMsgAnswerTwice = FourCC('t', 'w', 'i', 'c');
+constexpr uint32 kMsgFirstReply = FourCC('1', 's', 't', '_');
+constexpr uint32 kMsgSecondReply = FourCC('2', 'n', 'd', '_');
+constexpr uint32 kMsgAllSent = FourCC('a', 'l', 'l', '_');
+
+// Answers twice, keeping what each SendReply said, then tells fAllSentTo that nothing more comes.
+class TwiceReplier : public BLooper {
+public:
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kMsgAnswerTwice) {
+			BLooper::MessageReceived(message);
+			return;
+		}
+		BMessage first(kMsgFirstReply), second(kMsgSecondReply);
+		const status_t a = message->SendReply(&first);
+		const status_t b = message->SendReply(&second);
+		{
+			std::lock_guard lock(fMutex);
+			fStatuses = {a, b};
+		}
+		if (fAllSentTo.IsValid())
+			fAllSentTo.SendMessage(kMsgAllSent);
+	}
+
+	std::vector<status_t> Statuses()
+	{
+		std::lock_guard lock(fMutex);
+		return fStatuses;
+	}
+
+	BMessenger fAllSentTo;
+	std::mutex fMutex;
+	std::vector<status_t> fStatuses;
+};
+
+// Where what arrives lands: the looper itself or one handler of it, each noted by name.
+struct Arrivals {
+	void Note(const char* who, uint32 what)
+	{
+		std::lock_guard lock(mutex);
+		seen.emplace_back(who, what);
+		condition.notify_all();
+	}
+	bool WaitFor(uint32 what)
+	{
+		std::unique_lock lock(mutex);
+		return condition.wait_for(lock, kDeadline, [&] {
+			for (const auto& [who, got] : seen)
+				if (got == what)
+					return true;
+			return false;
+		});
+	}
+
+	std::mutex mutex;
+	std::condition_variable condition;
+	std::vector<std::pair<std::string, uint32>> seen;
+};
+
+class NotingHandler : public BHandler {
+public:
+	explicit NotingHandler(Arrivals* arrivals) : BHandler("catcher"), fArrivals(arrivals) {}
+	void MessageReceived(BMessage* message) override { fArrivals->Note("handler", message->what); }
+	Arrivals* fArrivals;
+};
+
+class NotingLooper : public BLooper {
+public:
+	explicit NotingLooper(Arrivals* arrivals) : BLooper("asker"), fArrivals(arrivals) {}
+	void MessageReceived(BMessage* message) override { fArrivals->Note("looper", message->what); }
+	Arrivals* fArrivals;
+};
+
+TEST(LooperTest, ASecondReplyIsRefusedAndTheWaitingSenderGetsTheFirst)
+{
+	auto* replier = new TwiceReplier();
+	replier->Run();
+	BMessage ask(kMsgAnswerTwice);
+	BMessage reply;
+	ASSERT_EQ(BMessenger(replier).SendMessage(&ask, &reply, B_INFINITE_TIMEOUT, 10000000), B_OK);
+	EXPECT_EQ(reply.what, kMsgFirstReply);
+	EXPECT_EQ(replier->Statuses(), (std::vector<status_t>{B_OK, B_DUPLICATE_REPLY}));
+	QuitAndWait(replier);
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
+
+// However the question is sent, its answer goes to the handler named for replies, once.
+TEST(LooperTest, AnAsynchronousReplyReachesTheReplyHandlerOnceEvenWhenAnsweredTwice)
+{
+	for (const bool throughMessenger : {true, false}) {
+		SCOPED_TRACE(throughMessenger ? "through a messenger" : "through PostMessage");
+		Arrivals arrivals;
+		auto* asker = new NotingLooper(&arrivals);
+		auto* catcher = new NotingHandler(&arrivals);
+		asker->AddHandler(catcher);
+		auto* replier = new TwiceReplier();
+		replier->fAllSentTo = BMessenger(catcher);
+		asker->Run();
+		replier->Run();
+		BMessage ask(kMsgAnswerTwice);
+		if (throughMessenger)
+			ASSERT_EQ(BMessenger(replier).SendMessage(&ask, catcher), B_OK);
+		else
+			ASSERT_EQ(replier->PostMessage(&ask, nullptr, catcher), B_OK);
+		// The replier sends its note after both answers, from the same thread into the same
+		// queue, so everything it sent has arrived once the note has.
+		ASSERT_TRUE(arrivals.WaitFor(kMsgAllSent)) << "the replier's note never arrived";
+		EXPECT_EQ(replier->Statuses(), (std::vector<status_t>{B_OK, B_DUPLICATE_REPLY}));
+		{
+			std::lock_guard lock(arrivals.mutex);
+			const std::vector<std::pair<std::string, uint32>> expected{{"handler", kMsgFirstReply},
+			                                                           {"handler", kMsgAllSent}};
+			EXPECT_EQ(arrivals.seen, expected);
+		}
+		QuitAndWait(replier);
+		ASSERT_TRUE(asker->Lock());
+		asker->RemoveHandler(catcher);
+		delete catcher;
+		asker->Quit();
+		EXPECT_TRUE(robot::ExpectNothingLeft());
+	}
 }
 
 } // namespace
