@@ -13,6 +13,7 @@
 #include "SkelvaneApplication.h"
 #include "View.h"
 #include "Window.h"
+#include "WindowLock.h"
 
 namespace gametest {
 
@@ -196,8 +197,10 @@ BMessenger GameSession::TravelWindow()
 bool GameSession::WithWindowLocked(const BMessenger& window,
                                    const std::function<void(BWindow&)>& use)
 {
-	if (!window.LockTarget())
+	if (const testing::AssertionResult locked = robot::LockWindow(window); !locked) {
+		ADD_FAILURE() << locked.message();
 		return false;
+	}
 	BLooper* looper = nullptr;
 	window.Target(&looper);
 	auto* found = dynamic_cast<BWindow*>(looper);

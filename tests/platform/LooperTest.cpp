@@ -3,6 +3,7 @@
 #include <Looper.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <WindowLock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -91,7 +92,7 @@ BMessage Record(int32 sender, int32 serial)
 
 void QuitAndWait(BLooper* looper)
 {
-	ASSERT_TRUE(looper->Lock());
+	ASSERT_TRUE(robot::LockWindow(looper, "the looper"));
 	looper->Quit();
 }
 
@@ -122,7 +123,7 @@ TEST(LooperTest, PostingKeepsOrderUnderContentionAndHandlesOnTheLoopersThread)
 		EXPECT_NE(looper->fThreads.front(), std::this_thread::get_id());
 		EXPECT_TRUE(looper->fLockedWhileHandling);
 	}
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 
@@ -242,7 +243,7 @@ TEST(LooperTest, AnotherThreadWaitsForTheLockWhileAMessageIsHandled)
 	looper->Unlock();
 	ASSERT_TRUE(looper->WaitUntil(looper->fNoted)) << "the note was never handled";
 	EXPECT_TRUE(looper->fNotedAfterRelease);
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 }
 
 TEST(LooperTest, ATimedLockAnswersWhetherItGotTheLooperAndIsRecursive)
@@ -270,7 +271,7 @@ TEST(LooperTest, QuitRequestedDecidesAndQuitWorksFromTheLoopersOwnThread)
 	BMessage message = Record(0, 7);
 	ASSERT_EQ(messenger.SendMessage(&message), B_OK);
 	ASSERT_TRUE(stubborn->WaitFor(1)) << "a false answer keeps the looper";
-	QuitAndWait(stubborn);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(stubborn));
 
 	auto* willing = new Recorder(false);
 	willing->Run();
@@ -298,7 +299,7 @@ TEST(LooperTest, ASynchronousQuitRequestIsAnsweredWithWhetherTheLooperAgreed)
 			EXPECT_TRUE(robot::ExpectNothingLeft()) << "and then it quits";
 		} else {
 			EXPECT_TRUE(messenger.IsValid()) << "a refusal keeps the looper";
-			QuitAndWait(looper);
+			ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 		}
 	}
 }
@@ -321,7 +322,7 @@ TEST(LooperTest, SynchronousSendGetsTheReplyAndUnknownCodesAreNotUnderstood)
 	BMessage unknown(FourCC('?', '?', '?', '?'));
 	ASSERT_EQ(messenger.SendMessage(&unknown, &reply), B_OK);
 	EXPECT_EQ(reply.what, B_MESSAGE_NOT_UNDERSTOOD) << "the base MessageReceived answers";
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 }
 
 TEST(LooperTest, AMessageDroppedUnansweredGivesNoReply)
@@ -333,7 +334,7 @@ TEST(LooperTest, AMessageDroppedUnansweredGivesNoReply)
 	BMessage reply;
 	ASSERT_EQ(messenger.SendMessage(&record, &reply), B_OK);
 	EXPECT_EQ(reply.what, B_NO_REPLY);
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 }
 
 TEST(LooperTest, ALooperThatNeverRanCanBeQuitFromAnyThread)
@@ -357,8 +358,8 @@ TEST(LooperTest, TheLastLooperMadeOnAThreadCanBeAddressedWithoutItsPointer)
 	const BMessenger last = BLooper::LastCreatedOnThisThread();
 	EXPECT_EQ(last, BMessenger(second));
 	EXPECT_NE(last, BMessenger(first));
-	QuitAndWait(first);
-	QuitAndWait(second);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(first));
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(second));
 	EXPECT_FALSE(last.IsValid()) << "and it fails quietly once that looper is gone";
 }
 
@@ -378,7 +379,7 @@ TEST(LooperTest, AssigningOverAMessageThatAwaitsAnAnswerTellsTheSenderNoneComes)
 	BMessage reply;
 	ASSERT_EQ(BMessenger(looper).SendMessage(&question, &reply), B_OK);
 	EXPECT_EQ(reply.what, B_NO_REPLY);
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 }
 
 TEST(LooperTest, ALooperQuitBeforeItRanLeavesNothingBusy)
@@ -386,7 +387,7 @@ TEST(LooperTest, ALooperQuitBeforeItRanLeavesNothingBusy)
 	auto* looper = new Recorder();
 	BMessage message = Record(0, 0);
 	ASSERT_EQ(looper->PostMessage(&message), B_OK);
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 	EXPECT_TRUE(robot::ExpectNothingLeft(std::chrono::seconds(5)));
 }
 
@@ -436,7 +437,7 @@ TEST(LooperTest, AReplyTimeLimitHoldsOnEveryThreadTheDisplaysToo)
 		EXPECT_EQ(status, B_TIMED_OUT) << (onDisplay ? "on the display's thread" : "elsewhere");
 	}
 	slow->Release();
-	QuitAndWait(slow);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(slow));
 }
 
 } // namespace
@@ -537,7 +538,7 @@ TEST(LooperTest, AnotherThreadGetsTheLockWhileMessagesKeepComingTheDisplaysToo)
 		EXPECT_TRUE(gotIt) << "the lock never came while the looper had messages";
 		EXPECT_EQ(atLock, beforeUnlock);
 		EXPECT_TRUE(chain->LockedWhileHandling());
-		QuitAndWait(chain);
+		ASSERT_NO_FATAL_FAILURE(QuitAndWait(chain));
 	}
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
@@ -558,7 +559,7 @@ TEST(LooperTest, AMessengerKeptPastItsLooperFailsQuietlyHoweverTheLooperWent)
 		switch (way) {
 		case Way::QuitFromAnotherThread:
 		case Way::DeletedBeforeItRan:
-			QuitAndWait(looper);
+			ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 			break;
 		case Way::QuitOnItsOwnThread:
 			ASSERT_EQ(messenger.SendMessage(B_QUIT_REQUESTED), B_OK);
@@ -714,7 +715,7 @@ void ExpectSameMessage(const BMessage& got, const BMessage& want)
 				BMessage a, b;
 				EXPECT_EQ(got.FindMessage(name, j, &a), B_OK);
 				EXPECT_EQ(want.FindMessage(name, j, &b), B_OK);
-				ExpectSameMessage(a, b);
+				ASSERT_NO_FATAL_FAILURE(ExpectSameMessage(a, b));
 			}
 		}
 	}
@@ -795,12 +796,12 @@ TEST(LooperTest, EveryShapeOfMessageArrivesWholeInOrderWithItsSenderAndReplyAddr
 		ASSERT_EQ(keeper->fKept.size(), total);
 		for (size_t i = 0; i < total; i++) {
 			SCOPED_TRACE(i);
-			ExpectSameMessage(keeper->fKept[i], shapes[i % shapes.size()]);
+			ASSERT_NO_FATAL_FAILURE(ExpectSameMessage(keeper->fKept[i], shapes[i % shapes.size()]));
 			EXPECT_TRUE(keeper->fFromSender[i]);
 		}
 	}
-	QuitAndWait(sender);
-	QuitAndWait(keeper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(sender));
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(keeper));
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 
@@ -887,7 +888,7 @@ TEST(LooperTest, ASecondReplyIsRefusedAndTheWaitingSenderGetsTheFirst)
 	ASSERT_EQ(BMessenger(replier).SendMessage(&ask, &reply, B_INFINITE_TIMEOUT, 10000000), B_OK);
 	EXPECT_EQ(reply.what, kMsgFirstReply);
 	EXPECT_EQ(replier->Statuses(), (std::vector<status_t>{B_OK, B_DUPLICATE_REPLY}));
-	QuitAndWait(replier);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(replier));
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 
@@ -919,7 +920,7 @@ TEST(LooperTest, AnAsynchronousReplyReachesTheReplyHandlerOnceEvenWhenAnsweredTw
 			                                                           {"handler", kMsgAllSent}};
 			EXPECT_EQ(arrivals.seen, expected);
 		}
-		QuitAndWait(replier);
+		ASSERT_NO_FATAL_FAILURE(QuitAndWait(replier));
 		ASSERT_TRUE(asker->Lock());
 		asker->RemoveHandler(catcher);
 		delete catcher;
