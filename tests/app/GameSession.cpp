@@ -231,7 +231,11 @@ Player* GameSession::AskPlayer()
 {
 	BMessage request(kMsgGetPlayer);
 	BMessage reply;
-	if (BMessenger(fApp).SendMessage(&request, &reply) != B_OK)
+	const status_t status =
+	    BMessenger(fApp).SendMessage(&request, &reply, B_INFINITE_TIMEOUT, robot::kLockTimeout);
+	if (status == B_TIMED_OUT)
+		ADD_FAILURE() << "the application did not answer the request for the player in time";
+	if (status != B_OK)
 		return nullptr;
 	void* pointer = nullptr;
 	if (reply.what != 0 || reply.FindPointer(kPlayerField, &pointer) != B_OK)

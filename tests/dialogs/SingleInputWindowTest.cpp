@@ -166,8 +166,11 @@ protected:
 		request.AddString("cancel", question.cancelLabel);
 		BMessage reply;
 		void* window = nullptr;
-		if (BMessenger(fAsker).SendMessage(&request, &reply) != B_OK
-		    || reply.FindPointer("window", &window) != B_OK)
+		const status_t status = BMessenger(fAsker).SendMessage(&request, &reply, B_INFINITE_TIMEOUT,
+		                                                       robot::kLockTimeout);
+		if (status == B_TIMED_OUT)
+			ADD_FAILURE() << "the asking window did not open the question in time";
+		if (status != B_OK || reply.FindPointer("window", &window) != B_OK)
 			return nullptr;
 		if (!fRobot.WaitForWindow(question.title))
 			return nullptr;
