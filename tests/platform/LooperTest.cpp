@@ -155,95 +155,21 @@ TEST(LooperTest, LockIsRecursiveAndAnswersFalseOnceTheLooperHasQuit)
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 
-constexpr uint32 kMsgHoldGate = FourCC('g', 'a', 't', 'e');
-constexpr uint32 kMsgNoteGate = FourCC('n', 'o', 't', 'e');
-
-// Holds its lock in a handler until the test lets it go, so that the test knows the lock is
-// taken; notes whether the test had let go of the lock when a later message was handled.
-class Gate : public BLooper {
-public:
-	void MessageReceived(BMessage* message) override
-	{
-		std::unique_lock lock(fMutex);
-		if (message->what == kMsgNoteGate) {
-			fNotedAfterRelease = fReleased;
-			fNoted = true;
-		} else if (message->what == kMsgHoldGate) {
-			fInside = true;
-			fCondition.notify_all();
-			fCondition.wait_for(lock, kDeadline, [&] { return fOpen; });
-			fHoldDone = true;
-		} else {
-			lock.unlock();
-			BLooper::MessageReceived(message);
-			return;
-		}
-		fCondition.notify_all();
-	}
-
-	bool WaitUntil(const bool& flag)
-	{
-		std::unique_lock lock(fMutex);
-		return fCondition.wait_for(lock, kDeadline, [&] { return flag; });
-	}
-
-	void Open()
-	{
-		std::lock_guard lock(fMutex);
-		fOpen = true;
-		fCondition.notify_all();
-	}
-
-	std::mutex fMutex;
-	std::condition_variable fCondition;
-	bool fInside = false;
-	bool fOpen = false;
-	bool fHoldDone = false;
-	bool fReleased = false;
-	bool fNoted = false;
-	bool fNotedAfterRelease = false;
-};
-
-TEST(LooperTest, AnotherThreadWaitsForTheLockWhileAMessageIsHandled)
+// The other way round: a message posted while another thread holds the lock waits for it.
+TEST(LooperTest, AMessagePostedWhileAnotherThreadHoldsTheLockWaitsForIt)
 {
-	auto* looper = new Gate();
+	auto* looper = new Recorder();
 	looper->Run();
-	const BMessenger messenger(looper);
-	ASSERT_EQ(looper->PostMessage(kMsgHoldGate), B_OK);
-	ASSERT_TRUE(looper->WaitUntil(looper->fInside)) << "the held message was never handled";
-	// The handler is running, so its looper holds the lock: a lock that let anyone else in
-	// now answers B_OK at once, however fast or slow the machine.
-	EXPECT_EQ(messenger.LockTargetWithTimeout(1000), B_TIMED_OUT);
-	EXPECT_EQ(looper->LockWithTimeout(1000), B_TIMED_OUT);
-
-	bool doneWhenLocked = false;
-	status_t locked = B_ERROR;
-	std::thread waiter([&] {
-		locked = messenger.LockTargetWithTimeout(10000000);
-		if (locked != B_OK)
-			return;
-		{
-			std::lock_guard lock(looper->fMutex);
-			doneWhenLocked = looper->fHoldDone;
-		}
-		looper->Unlock();
-	});
-	looper->Open();
-	waiter.join();
-	ASSERT_EQ(locked, B_OK) << "the lock never came free after the handler";
-	EXPECT_TRUE(doneWhenLocked) << "the waiting thread got the lock before the handler ended";
-
-	// The other way round: a message posted while this thread holds the lock waits for it.
-	ASSERT_EQ(messenger.LockTargetWithTimeout(10000000), B_OK);
-	ASSERT_EQ(looper->PostMessage(kMsgNoteGate), B_OK);
+	ASSERT_TRUE(robot::LockWindow(looper, "the looper"));
+	BMessage message = Record(1, 0);
+	ASSERT_EQ(looper->PostMessage(&message), B_OK);
 	{
 		std::lock_guard lock(looper->fMutex);
-		looper->fReleased = true;
+		EXPECT_TRUE(looper->fSeen.empty()) << "handled while this thread held the lock";
 	}
 	looper->Unlock();
-	ASSERT_TRUE(looper->WaitUntil(looper->fNoted)) << "the note was never handled";
-	EXPECT_TRUE(looper->fNotedAfterRelease);
-	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
+	EXPECT_TRUE(looper->WaitFor(1));
+	QuitAndWait(looper);
 }
 
 TEST(LooperTest, ATimedLockAnswersWhetherItGotTheLooperAndIsRecursive)
@@ -597,6 +523,7 @@ public:
 			fHolding = true;
 			fCondition.notify_all();
 			fCondition.wait_for(lock, kDeadline, [&] { return fReleased; });
+			fHoldOver = true;
 			break;
 		}
 		case kMsgQuitHere:
@@ -625,8 +552,40 @@ public:
 	std::condition_variable fCondition;
 	bool fHolding = false;
 	bool fReleased = false;
+	bool fHoldOver = false;
 	int fAfterQuit = 0;
 };
+
+TEST(LooperTest, AnotherThreadWaitsForTheLockWhileAMessageIsHandled)
+{
+	auto* holder = new Holder();
+	holder->Run();
+	const BMessenger messenger(holder);
+	ASSERT_EQ(holder->PostMessage(kMsgHold), B_OK);
+	ASSERT_TRUE(holder->WaitHolding()) << "the held message was never handled";
+	// The handler is running, so its looper holds the lock: a lock that let anyone else in
+	// now answers B_OK at once, however fast or slow the machine.
+	EXPECT_EQ(messenger.LockTargetWithTimeout(1000), B_TIMED_OUT);
+	EXPECT_EQ(holder->LockWithTimeout(1000), B_TIMED_OUT);
+
+	bool overWhenLocked = false;
+	status_t locked = B_ERROR;
+	std::thread waiter([&] {
+		locked = messenger.LockTargetWithTimeout(10000000);
+		if (locked != B_OK)
+			return;
+		{
+			std::lock_guard lock(holder->fMutex);
+			overWhenLocked = holder->fHoldOver;
+		}
+		holder->Unlock();
+	});
+	holder->Release();
+	waiter.join();
+	ASSERT_EQ(locked, B_OK) << "the lock never came free after the handler";
+	EXPECT_TRUE(overWhenLocked) << "the waiting thread got the lock before the handler ended";
+	QuitAndWait(holder);
+}
 
 // What is queued behind a quit is dropped unhandled, every message of it, and a sender waiting
 // for an answer to one hears that none comes.
