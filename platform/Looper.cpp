@@ -281,6 +281,12 @@ bool BLooper::Lock()
 	return port != nullptr && port->lock.Lock();
 }
 
+status_t BLooper::LockWithTimeout(bigtime_t timeout)
+{
+	std::shared_ptr<kit::LooperPort> port = kit::LooperRegistry::Find(this);
+	return port == nullptr ? B_BAD_VALUE : port->lock.LockWithTimeout(timeout);
+}
+
 void BLooper::Unlock()
 {
 	fPort->lock.Unlock();
@@ -330,11 +336,6 @@ BHandler* BLooper::FindHandler(int32 token) const
 thread_id BLooper::Thread() const
 {
 	return fPort->ThreadNumber();
-}
-
-bool BLooper::IsRunning() const
-{
-	return fPort->IsStarted() && !fPort->IsFinished();
 }
 
 int32 BLooper::Id() const

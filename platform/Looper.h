@@ -39,6 +39,8 @@ public:
 	status_t PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo = nullptr);
 
 	bool Lock();
+	// B_OK, B_TIMED_OUT, or B_BAD_VALUE once the looper is gone.
+	status_t LockWithTimeout(bigtime_t timeout);
 	void Unlock();
 	bool IsLocked() const;
 	int32 CountLocks() const;
@@ -50,7 +52,6 @@ public:
 
 	BMessage* CurrentMessage() const { return fCurrentMessage; }
 	thread_id Thread() const;
-	bool IsRunning() const;
 	int32 Id() const;
 
 	// A messenger to the looper most recently constructed on the calling thread. Not in the

@@ -55,6 +55,12 @@ bool BMessenger::LockTarget() const
 	return port != nullptr && port->lock.Lock();
 }
 
+status_t BMessenger::LockTargetWithTimeout(bigtime_t timeout) const
+{
+	auto port = fLooperId < 0 ? nullptr : kit::LooperRegistry::Find(fLooperId);
+	return port == nullptr ? B_BAD_VALUE : port->lock.LockWithTimeout(timeout);
+}
+
 BHandler* BMessenger::Target(BLooper** looper) const
 {
 	BLooper* owner = fLooperId < 0 ? nullptr : kit::LooperRegistry::LooperFor(fLooperId);

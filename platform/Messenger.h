@@ -31,6 +31,8 @@ public:
 	bool IsTargetLocal() const { return true; }
 	// The target's looper, locked, or false when it is gone.
 	bool LockTarget() const;
+	// The same with a time limit: B_OK, B_TIMED_OUT, or B_BAD_VALUE when the target is gone.
+	status_t LockTargetWithTimeout(bigtime_t timeout) const;
 	BHandler* Target(BLooper** looper) const;
 
 	// Waits until the message is queued, never for a reply.

@@ -50,10 +50,9 @@ void BWindow::CreateDisplayWindow(const std::string& title)
 		auto port = kit::LooperRegistry::Find(id);
 		if (port == nullptr)
 			return;
-		auto message = std::make_unique<BMessage>(
-		    input == display::Input::CloseRequested ? B_QUIT_REQUESTED : kMsgInvoke);
+		BMessage message(input == display::Input::CloseRequested ? B_QUIT_REQUESTED : kMsgInvoke);
 		if (input == display::Input::Invoke)
-			message->AddInt32("token", token);
+			message.AddInt32("token", token);
 		port->Push(std::move(message), -1);
 	};
 	fHandle = display::CreateWindow(title, display::ToGeometry(fFrame), fType, fFlags, sink);

@@ -13,6 +13,7 @@
 #include "SkelvaneApplication.h"
 #include "View.h"
 #include "Window.h"
+#include "WindowLock.h"
 
 namespace gametest {
 
@@ -196,8 +197,10 @@ BMessenger GameSession::TravelWindow()
 bool GameSession::WithWindowLocked(const BMessenger& window,
                                    const std::function<void(BWindow&)>& use)
 {
-	if (!window.LockTarget())
+	if (const testing::AssertionResult locked = robot::LockWindow(window); !locked) {
+		ADD_FAILURE() << locked.message();
 		return false;
+	}
 	BLooper* looper = nullptr;
 	window.Target(&looper);
 	auto* found = dynamic_cast<BWindow*>(looper);
@@ -228,7 +231,11 @@ Player* GameSession::AskPlayer()
 {
 	BMessage request(kMsgGetPlayer);
 	BMessage reply;
-	if (BMessenger(fApp).SendMessage(&request, &reply) != B_OK)
+	const status_t status =
+	    BMessenger(fApp).SendMessage(&request, &reply, B_INFINITE_TIMEOUT, robot::kLockTimeout);
+	if (status == B_TIMED_OUT)
+		ADD_FAILURE() << "the application did not answer the request for the player in time";
+	if (status != B_OK)
 		return nullptr;
 	void* pointer = nullptr;
 	if (reply.what != 0 || reply.FindPointer(kPlayerField, &pointer) != B_OK)

@@ -150,7 +150,7 @@ void ExpectFreshGame(GameSession& game)
 	EXPECT_EQ(visible[0].title, "Jet");
 	EXPECT_EQ(game.App()->CountWindows(), 2);
 	ASSERT_TRUE(game.Travel("Ghetto"));
-	ExpectStartLabels(game, "Ghetto");
+	ASSERT_NO_FATAL_FAILURE(ExpectStartLabels(game, "Ghetto"));
 }
 
 TEST(SkelvaneApplicationTest, RestartInMidGameDisposesOfTheOldWindows)
@@ -165,7 +165,7 @@ TEST(SkelvaneApplicationTest, RestartInMidGameDisposesOfTheOldWindows)
 	ASSERT_TRUE(game.Robot().ChooseMenu("Jet", "Menu", "Restart game"));
 	EXPECT_FALSE(oldMain.IsValid());
 	EXPECT_FALSE(game.Robot().FindWindow("Bronx", nullptr));
-	ExpectFreshGame(game);
+	ASSERT_NO_FATAL_FAILURE(ExpectFreshGame(game));
 }
 
 TEST(SkelvaneApplicationTest, RestartTwiceInARow)
@@ -184,7 +184,7 @@ TEST(SkelvaneApplicationTest, RestartTwiceInARow)
 		ASSERT_TRUE(game.Robot().FindWindow("", &main));
 		EXPECT_FALSE(main.visible);
 	}
-	ExpectFreshGame(game);
+	ASSERT_NO_FATAL_FAILURE(ExpectFreshGame(game));
 }
 
 // A question of the old game still open when the restart comes.
@@ -222,7 +222,7 @@ TEST_P(RestartWithQuestionTest, LeavesNothingThatCanReachTheOldGame)
 	BMessage late(kMsgAnswer);
 	late.AddString(kValueField, "2");
 	EXPECT_NE(oldMain.SendMessage(&late, static_cast<BHandler*>(nullptr)), B_OK);
-	ExpectFreshGame(game);
+	ASSERT_NO_FATAL_FAILURE(ExpectFreshGame(game));
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, RestartWithQuestionTest,

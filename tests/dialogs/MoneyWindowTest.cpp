@@ -117,7 +117,7 @@ public:
 	}
 	void ExpectRefusal(const std::string& title, const std::string& text)
 	{
-		gametest::ExpectNotice(bot, title, text);
+		ASSERT_NO_FATAL_FAILURE(gametest::ExpectNotice(bot, title, text));
 	}
 	// Nothing more is up, and the player and the main window's labels agree with money.
 	void ExpectMoney(Money money)
@@ -154,7 +154,7 @@ class MoneyWindowLayoutTest : public MoneyWindowTest, public testing::WithParamI
 TEST_P(MoneyWindowLayoutTest, ViewsNamesAndGeometry)
 {
 	const Mode& m = GetParam();
-	Arrive({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({2000, 5500, 0}));
 	const BMessenger window = Open(m);
 
 	const std::vector<robot::ViewInfo> views = bot.Views(m.title);
@@ -518,7 +518,7 @@ TEST_P(AmountTest, AppliesOrRefusesAndRefreshes)
 {
 	const AmountCase& c = GetParam();
 	const Mode& m = *c.mode;
-	Arrive(c.before);
+	ASSERT_NO_FATAL_FAILURE(Arrive(c.before));
 	Open(m);
 	const std::string question = Ask(m, c.button);
 	const std::string verb = c.button == std::string("Deposit")    ? "deposit"
@@ -527,11 +527,12 @@ TEST_P(AmountTest, AppliesOrRefusesAndRefreshes)
 	                                                               : "repay";
 	EXPECT_EQ(question, "How much would you like to " + verb + "?");
 	// Only the refresh that follows the answer can show this, refused or not.
-	ChangeQuietly([](Player& p) { p.setCoat(kQuietCoat); });
-	Answer(c.typed);
-	if (c.refusalTitle != nullptr)
-		ExpectRefusal(c.refusalTitle, c.refusalText);
-	ExpectMoney(c.after);
+	ASSERT_NO_FATAL_FAILURE(ChangeQuietly([](Player& p) { p.setCoat(kQuietCoat); }));
+	ASSERT_NO_FATAL_FAILURE(Answer(c.typed));
+	if (c.refusalTitle != nullptr) {
+		ASSERT_NO_FATAL_FAILURE(ExpectRefusal(c.refusalTitle, c.refusalText));
+	}
+	ASSERT_NO_FATAL_FAILURE(ExpectMoney(c.after));
 	EXPECT_EQ(game.Labels("Bronx").values[3], kQuietCoatLabel);
 
 	// The question is over; a granted loan, even of nothing, is the visit's one loan, and a
@@ -541,17 +542,18 @@ TEST_P(AmountTest, AppliesOrRefusesAndRefreshes)
 	const bool paidOff = c.button == std::string("Repay Debt") && c.after.debt < 1;
 	ASSERT_TRUE(bot.Press(m.title, c.button));
 	if (loanGiven) {
-		ExpectRefusal("Loan Shark", "The Loan Shark will not loan you any more money today.");
+		ASSERT_NO_FATAL_FAILURE(
+		    ExpectRefusal("Loan Shark", "The Loan Shark will not loan you any more money today."));
 		EXPECT_EQ(bot.CountWindows(kAmount), 0);
 	} else if (paidOff) {
-		ExpectRefusal("Money", "You do not have any debt.");
+		ASSERT_NO_FATAL_FAILURE(ExpectRefusal("Money", "You do not have any debt."));
 		EXPECT_EQ(bot.CountWindows(kAmount), 0);
 	} else {
 		ASSERT_TRUE(bot.WaitForWindow(kAmount));
 		ASSERT_TRUE(bot.Press(kAmount, "Cancel"));
 		ASSERT_TRUE(bot.WaitForWindowGone(kAmount));
 	}
-	ExpectMoney(c.after);
+	ASSERT_NO_FATAL_FAILURE(ExpectMoney(c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, AmountTest, testing::ValuesIn(kAmounts),
@@ -561,11 +563,11 @@ INSTANTIATE_TEST_SUITE_P(Amounts, AmountTest, testing::ValuesIn(kAmounts),
 
 TEST_F(MoneyWindowTest, RepayWithoutDebtIsRefusedAtThePress)
 {
-	Arrive({2000, 0, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({2000, 0, 0}));
 	Open(kLoanShark);
 	for (int press = 0; press < 2; press++) {
 		ASSERT_TRUE(bot.Press(kLoanShark.title, "Repay Debt"));
-		ExpectRefusal("Money", "You do not have any debt.");
+		ASSERT_NO_FATAL_FAILURE(ExpectRefusal("Money", "You do not have any debt."));
 		EXPECT_EQ(bot.CountWindows(kAmount), 0);
 	}
 	// Refused, the press left no question open.
@@ -575,40 +577,41 @@ TEST_F(MoneyWindowTest, RepayWithoutDebtIsRefusedAtThePress)
 // Paid off, the debt stays paid off for this window and the next.
 TEST_F(MoneyWindowTest, ARepaidDebtRefusesTheNextRepay)
 {
-	Arrive({3000, 1000, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({3000, 1000, 0}));
 	Open(kLoanShark);
 	Ask(kLoanShark, "Repay Debt");
-	Answer("1000");
-	ExpectMoney({2000, 0, 0});
+	ASSERT_NO_FATAL_FAILURE(Answer("1000"));
+	ASSERT_NO_FATAL_FAILURE(ExpectMoney({2000, 0, 0}));
 	ASSERT_TRUE(bot.Press(kLoanShark.title, "Repay Debt"));
-	ExpectRefusal("Money", "You do not have any debt.");
+	ASSERT_NO_FATAL_FAILURE(ExpectRefusal("Money", "You do not have any debt."));
 	ASSERT_TRUE(bot.Press(kLoanShark.title, "Done"));
 	ASSERT_TRUE(bot.WaitForWindowGone(kLoanShark.title));
 	Open(kLoanShark);
 	ASSERT_TRUE(bot.Press(kLoanShark.title, "Repay Debt"));
-	ExpectRefusal("Money", "You do not have any debt.");
+	ASSERT_NO_FATAL_FAILURE(ExpectRefusal("Money", "You do not have any debt."));
 }
 
 // One loan per window: the next loan shark window lends again.
 TEST_F(MoneyWindowTest, ALaterWindowLendsAgain)
 {
-	Arrive({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({2000, 5500, 0}));
 	Open(kLoanShark);
 	Ask(kLoanShark, "Borrow");
-	Answer("100");
+	ASSERT_NO_FATAL_FAILURE(Answer("100"));
 	ASSERT_TRUE(bot.Press(kLoanShark.title, "Borrow"));
-	ExpectRefusal("Loan Shark", "The Loan Shark will not loan you any more money today.");
+	ASSERT_NO_FATAL_FAILURE(
+	    ExpectRefusal("Loan Shark", "The Loan Shark will not loan you any more money today."));
 	ASSERT_TRUE(bot.Press(kLoanShark.title, "Done"));
 	ASSERT_TRUE(bot.WaitForWindowGone(kLoanShark.title));
 	Open(kLoanShark);
 	Ask(kLoanShark, "Borrow");
-	Answer("100");
-	ExpectMoney({2200, 5700, 0});
+	ASSERT_NO_FATAL_FAILURE(Answer("100"));
+	ASSERT_NO_FATAL_FAILURE(ExpectMoney({2200, 5700, 0}));
 }
 
 TEST_F(MoneyWindowTest, ASecondPressWhileAQuestionIsOpenIsIgnored)
 {
-	Arrive({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({2000, 5500, 0}));
 	Open(kBank);
 	Ask(kBank, "Deposit");
 	ASSERT_TRUE(bot.Press(kBank.title, "Deposit"));
@@ -617,26 +620,26 @@ TEST_F(MoneyWindowTest, ASecondPressWhileAQuestionIsOpenIsIgnored)
 	EXPECT_EQ(bot.CountWindows(kAmount), 1);
 	EXPECT_EQ(bot.CountAlerts(), 0);
 	// The open question is still the deposit.
-	Answer("300");
-	ExpectMoney({1700, 5500, 300});
+	ASSERT_NO_FATAL_FAILURE(Answer("300"));
+	ASSERT_NO_FATAL_FAILURE(ExpectMoney({1700, 5500, 300}));
 }
 
 TEST_F(MoneyWindowTest, CancelEndsTheQuestionAndChangesNothing)
 {
-	Arrive({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({2000, 5500, 0}));
 	Open(kBank);
 	Ask(kBank, "Deposit");
 	ASSERT_TRUE(bot.Type(kAmount, "300"));
 	ASSERT_TRUE(bot.Press(kAmount, "Cancel"));
 	ASSERT_TRUE(bot.WaitForWindowGone(kAmount));
-	ExpectMoney({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(ExpectMoney({2000, 5500, 0}));
 	EXPECT_EQ(Ask(kBank, "Withdraw"), "How much would you like to withdraw?");
 }
 
 // No answer ever comes: the buttons stay inert, "Done" still works.
 TEST_F(MoneyWindowTest, AnAmountWindowClosedByItsCloseBoxLeavesTheButtonsInert)
 {
-	Arrive({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({2000, 5500, 0}));
 	Open(kLoanShark);
 	Ask(kLoanShark, "Borrow");
 	ASSERT_TRUE(bot.Close(kAmount));
@@ -646,25 +649,25 @@ TEST_F(MoneyWindowTest, AnAmountWindowClosedByItsCloseBoxLeavesTheButtonsInert)
 	ASSERT_TRUE(bot.WaitIdle());
 	EXPECT_EQ(bot.CountWindows(kAmount), 0);
 	EXPECT_EQ(bot.CountAlerts(), 0);
-	ChangeQuietly([](Player& p) { p.setCash(1234); });
+	ASSERT_NO_FATAL_FAILURE(ChangeQuietly([](Player& p) { p.setCash(1234); }));
 	ASSERT_TRUE(bot.Press(kLoanShark.title, "Done"));
 	ASSERT_TRUE(bot.WaitForWindowGone(kLoanShark.title));
-	ExpectMoney({1234, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(ExpectMoney({1234, 5500, 0}));
 }
 
 // An answer that carries no amount still ends the question and refreshes the main window.
 TEST_F(MoneyWindowTest, AnAnswerWithoutAValueEndsTheQuestion)
 {
-	Arrive({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({2000, 5500, 0}));
 	const BMessenger window = Open(kBank);
 	Ask(kBank, "Deposit");
 	// Its own answer would carry a value; this one comes in its place.
 	ASSERT_TRUE(bot.Close(kAmount));
 	ASSERT_TRUE(bot.WaitForWindowGone(kAmount));
-	ChangeQuietly([](Player& p) { p.setCoat(kQuietCoat); });
+	ASSERT_NO_FATAL_FAILURE(ChangeQuietly([](Player& p) { p.setCoat(kQuietCoat); }));
 	BMessage bare(kMsgAnswer);
 	ASSERT_EQ(window.SendMessage(&bare, static_cast<BHandler*>(nullptr)), B_OK);
-	ExpectMoney({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(ExpectMoney({2000, 5500, 0}));
 	EXPECT_EQ(game.Labels("Bronx").values[3], kQuietCoatLabel);
 	EXPECT_EQ(Ask(kBank, "Withdraw"), "How much would you like to withdraw?");
 }
@@ -684,13 +687,13 @@ class ClosingTest : public MoneyWindowTest, public testing::WithParamInterface<C
 
 TEST_P(ClosingTest, TellsTheMainWindow)
 {
-	Arrive({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({2000, 5500, 0}));
 	Open(kBank);
-	ChangeQuietly([](Player& p) { p.setBank(77); });
+	ASSERT_NO_FATAL_FAILURE(ChangeQuietly([](Player& p) { p.setBank(77); }));
 	ASSERT_TRUE(GetParam().close(bot, kBank.title));
 	ASSERT_TRUE(bot.WaitForWindowGone(kBank.title));
 	EXPECT_FALSE(bot.FindWindow(kBank.title, nullptr));
-	ExpectMoney({2000, 5500, 77});
+	ASSERT_NO_FATAL_FAILURE(ExpectMoney({2000, 5500, 77}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -705,7 +708,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The question goes with the window, and an answer that comes late finds nobody.
 TEST_F(MoneyWindowTest, ALateAnswerToAClosedWindowIsLost)
 {
-	Arrive({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({2000, 5500, 0}));
 	const BMessenger window = Open(kBank);
 	Ask(kBank, "Deposit");
 	ASSERT_TRUE(bot.Type(kAmount, "500"));
@@ -716,7 +719,7 @@ TEST_F(MoneyWindowTest, ALateAnswerToAClosedWindowIsLost)
 	BMessage late(kMsgAnswer);
 	late.AddString("Value", "500");
 	EXPECT_NE(window.SendMessage(&late, static_cast<BHandler*>(nullptr)), B_OK);
-	ExpectMoney({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(ExpectMoney({2000, 5500, 0}));
 }
 
 // A restart takes the bank window with it, whatever of it is up.
@@ -737,7 +740,7 @@ class RestartTest : public MoneyWindowTest, public testing::WithParamInterface<R
 
 TEST_P(RestartTest, TakesTheBankWindowAlong)
 {
-	Arrive({2000, 5500, 0});
+	ASSERT_NO_FATAL_FAILURE(Arrive({2000, 5500, 0}));
 	const BMessenger oldMain = game.MainWindow();
 	const BMessenger window = Open(kBank);
 	GetParam().leaveUp(*this, bot);
@@ -825,7 +828,7 @@ constexpr int kLudesPrice = 20;
 TEST_P(BurstTest, AnswersRaceAMove)
 {
 	const BurstCase& c = GetParam();
-	Arrive(c.before);
+	ASSERT_NO_FATAL_FAILURE(Arrive(c.before));
 	const BMessenger window = Open(kBank);
 	// Without waiting for the handling, which waits for the move or the purchase.
 	const auto burst = [&](int answers) {
@@ -928,7 +931,7 @@ constexpr int32 kPlenty = 100000000;
 TEST_P(HeldTest, OperationsRaceThePurchaseAndTheMoves)
 {
 	const HeldCase& c = GetParam();
-	Arrive({kPlenty, kPlenty, kPlenty});
+	ASSERT_NO_FATAL_FAILURE(Arrive({kPlenty, kPlenty, kPlenty}));
 	const BMessenger window = Open(*c.mode);
 	hooks.push_back(std::make_unique<BankHook>([&c](MoneyWindow& bank) {
 		for (int i = 0; i < kCallsPerRun; i++)

@@ -25,6 +25,7 @@
 #include "StringView.h"
 #include "TextView.h"
 #include "View.h"
+#include "WindowLock.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ public:
 	void MessageReceived(BMessage* message) override
 	{
 		if (message->what == kMsgAsk) {
-			Open(message);
+			ASSERT_NO_FATAL_FAILURE(Open(message));
 			return;
 		}
 		{
@@ -142,7 +143,7 @@ protected:
 			fRobot.Close(window.title);
 			fRobot.WaitForWindowGone(window.title);
 		}
-		StopAsker();
+		ASSERT_NO_FATAL_FAILURE(StopAsker());
 		robot::ExpectNothingLeft();
 	}
 
@@ -150,7 +151,7 @@ protected:
 	{
 		if (fAsker == nullptr)
 			return;
-		fAsker->Lock();
+		ASSERT_TRUE(robot::LockWindow(fAsker, "the asking window"));
 		fAsker->Quit();
 		fAsker = nullptr;
 	}
@@ -165,8 +166,11 @@ protected:
 		request.AddString("cancel", question.cancelLabel);
 		BMessage reply;
 		void* window = nullptr;
-		if (BMessenger(fAsker).SendMessage(&request, &reply) != B_OK
-		    || reply.FindPointer("window", &window) != B_OK)
+		const status_t status = BMessenger(fAsker).SendMessage(&request, &reply, B_INFINITE_TIMEOUT,
+		                                                       robot::kLockTimeout);
+		if (status == B_TIMED_OUT)
+			ADD_FAILURE() << "the asking window did not open the question in time";
+		if (status != B_OK || reply.FindPointer("window", &window) != B_OK)
 			return nullptr;
 		if (!fRobot.WaitForWindow(question.title))
 			return nullptr;
@@ -238,7 +242,7 @@ TEST_P(SingleInputTypedTest, OkSendsOneAnswerWithTheTextAsTyped)
 	ASSERT_TRUE(fRobot.WaitForWindowGone("Buy"));
 
 	BMessage answer;
-	ExpectOneAnswer(kMsgAnswer, &answer);
+	ASSERT_NO_FATAL_FAILURE(ExpectOneAnswer(kMsgAnswer, &answer));
 	std::string value = "(missing)";
 	EXPECT_EQ(answer.FindString(kValueField, &value), B_OK);
 	EXPECT_EQ(value, row.typed);
@@ -288,7 +292,7 @@ TEST_P(SingleInputCancelTest, CancelSendsOneBareCancellation)
 	ASSERT_TRUE(fRobot.WaitForWindowGone(question.title));
 
 	BMessage answer;
-	ExpectOneAnswer(kMsgCancelled, &answer);
+	ASSERT_NO_FATAL_FAILURE(ExpectOneAnswer(kMsgCancelled, &answer));
 	EXPECT_TRUE(answer.IsEmpty());
 	EXPECT_FALSE(fRobot.FindWindow(question.title, nullptr));
 }
@@ -324,7 +328,7 @@ TEST_F(SingleInputWindowTest, ABurstOfPressesAnswersOnce)
 	ASSERT_TRUE(fRobot.WaitForWindowGone("Buy"));
 
 	BMessage answer;
-	ExpectOneAnswer(kMsgAnswer, &answer);
+	ASSERT_NO_FATAL_FAILURE(ExpectOneAnswer(kMsgAnswer, &answer));
 	std::string value;
 	EXPECT_EQ(answer.FindString(kValueField, &value), B_OK);
 	EXPECT_EQ(value, "5");
@@ -338,7 +342,7 @@ TEST_F(SingleInputWindowTest, AnsweringAfterTheAskerIsGoneIsHarmless)
 	sell.title = "Sell";
 	ASSERT_NE(Ask(Question{}), nullptr);
 	ASSERT_NE(Ask(sell), nullptr);
-	StopAsker();
+	ASSERT_NO_FATAL_FAILURE(StopAsker());
 
 	ASSERT_TRUE(fRobot.Type("Buy", "3"));
 	ASSERT_TRUE(fRobot.Press("Buy", "Ok"));
@@ -374,7 +378,7 @@ TEST_F(SingleInputWindowTest, ViewsNamesOrderAndRoles)
 	EXPECT_EQ(views[0].green, 216);
 	EXPECT_EQ(views[0].blue, 216);
 
-	ASSERT_TRUE(window->Lock());
+	ASSERT_TRUE(robot::LockWindow(window, "the amount window"));
 	EXPECT_STREQ(window->Title(), "Buy");
 	EXPECT_EQ(window->Type(), B_TITLED_WINDOW);
 	EXPECT_EQ(window->Flags(), 0x84042u);
@@ -498,7 +502,7 @@ TEST_P(SingleInputLayoutTest, SizesItselfFromThePlainFont)
 	                        {"CancelButton", BRect(cancelLeft, 2 * h + 15, cancelLeft + wCancel,
 	                                               2 * h + 15 + hCancel)}};
 	const std::vector<robot::ViewInfo> views = fRobot.Views("Buy");
-	ASSERT_TRUE(window->Lock());
+	ASSERT_TRUE(robot::LockWindow(window, "the amount window"));
 	for (const Place& place : places) {
 		SCOPED_TRACE(place.name);
 		BView* view = window->FindView(place.name);
@@ -552,7 +556,7 @@ TEST_F(SingleInputWindowTest, DefaultConstructorSaysSoAndLeavesNoWindow)
 	                   "please email: skelvane@example.org and explain how you did it. Thank "
 	                   "you.\n");
 	EXPECT_TRUE(fRobot.VisibleWindows().empty());
-	StopAsker();
+	ASSERT_NO_FATAL_FAILURE(StopAsker());
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 

@@ -31,14 +31,14 @@ void AnswerAlerts(robot::Robot& bot, const std::vector<ExpectedAlert>& alerts)
 		SCOPED_TRACE("alert " + std::to_string(i) + " \"" + alerts[i].title + "\"");
 		robot::AlertInfo info;
 		if (!bot.WaitForAlert(&info))
-			return;
+			FAIL() << "the alert never came";
 		EXPECT_EQ(info.title, alerts[i].title);
 		EXPECT_EQ(info.text, alerts[i].text);
 		EXPECT_EQ(info.widthMode, B_WIDTH_AS_USUAL);
 		EXPECT_EQ(info.type, B_INFO_ALERT);
 		if (!bot.Answer(alerts[i].answer)) {
 			DismissUnexpected(bot);
-			return;
+			FAIL() << "the alert has no button \"" << alerts[i].answer << "\"";
 		}
 	}
 	DismissUnexpected(bot);
@@ -54,7 +54,7 @@ void PlayArrival(GameSession& game, const Arrival& arrival,
 	ScriptEvents(arrival.draws);
 	ASSERT_TRUE(game.Robot().PressNoWait("Jet", arrival.place));
 	ASSERT_TRUE(game.Robot().WaitForWindow(arrival.place));
-	AnswerAlerts(game.Robot(), alerts);
+	ASSERT_NO_FATAL_FAILURE(AnswerAlerts(game.Robot(), alerts));
 	EXPECT_EQ(Chance::PendingDraws(), 0) << "draws queued for the arrival were left over";
 }
 

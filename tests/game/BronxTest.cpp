@@ -14,6 +14,7 @@
 #include "Looper.h"
 #include "Message.h"
 #include "Player.h"
+#include "WindowLock.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
 	{
 		Arrival arrival;
 		arrival.place = "Bronx";
-		gametest::PlayArrival(game, arrival, alerts);
+		ASSERT_NO_FATAL_FAILURE(gametest::PlayArrival(game, arrival, alerts));
 		ASSERT_TRUE(bot.WaitIdle());
 	}
 	int32 Pending() { return gametest::PendingAction(game).value_or(-1); }
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(BronxTest, BothDeclined)
 {
-	ArriveInTheBronx({kSharkNo, kBankNo});
+	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkNo, kBankNo}));
 	EXPECT_EQ(Pending(), 0);
 	EXPECT_EQ(bot.CountWindows("Loan Shark Options"), 0);
 	EXPECT_EQ(bot.CountWindows("Bank Options"), 0);
@@ -54,7 +55,7 @@ TEST_F(BronxTest, BothDeclined)
 
 TEST_F(BronxTest, LoanSharkDeclinedLeadsStraightToTheBank)
 {
-	ArriveInTheBronx({kSharkNo, kBankYes});
+	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkNo, kBankYes}));
 	ASSERT_TRUE(bot.WaitForWindow("Bank Options"));
 	EXPECT_EQ(Pending(), kBank);
 	ASSERT_TRUE(bot.Press("Bank Options", "Done"));
@@ -68,7 +69,7 @@ TEST_F(BronxTest, LoanSharkDeclinedLeadsStraightToTheBank)
 // refused without a word.
 TEST_F(BronxTest, LoanSharkAcceptedThenTheBankWhenHisWindowCloses)
 {
-	ArriveInTheBronx({kSharkYes});
+	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkYes}));
 	ASSERT_TRUE(bot.WaitForWindow("Loan Shark Options"));
 	EXPECT_EQ(bot.CountAlerts(), 0);
 	EXPECT_EQ(Pending(), kLoanShark);
@@ -78,7 +79,7 @@ TEST_F(BronxTest, LoanSharkAcceptedThenTheBankWhenHisWindowCloses)
 	EXPECT_EQ(Pending(), kLoanShark);
 
 	ASSERT_TRUE(bot.Press("Loan Shark Options", "Done"));
-	gametest::AnswerAlerts(bot, {kBankYes});
+	ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(bot, {kBankYes}));
 	ASSERT_TRUE(bot.WaitForWindow("Bank Options"));
 	EXPECT_EQ(bot.CountWindows("Loan Shark Options"), 0);
 	EXPECT_EQ(Pending(), kBank);
@@ -98,9 +99,9 @@ TEST_F(BronxTest, LoanSharkAcceptedThenTheBankWhenHisWindowCloses)
 
 TEST_F(BronxTest, LoanSharkAcceptedAndTheBankDeclinedAfterwards)
 {
-	ArriveInTheBronx({kSharkYes});
+	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkYes}));
 	ASSERT_TRUE(bot.Press("Loan Shark Options", "Done"));
-	gametest::AnswerAlerts(bot, {kBankNo});
+	ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(bot, {kBankNo}));
 	EXPECT_EQ(Pending(), 0);
 	EXPECT_EQ(bot.CountWindows("Bank Options"), 0);
 }
@@ -109,12 +110,12 @@ TEST_F(BronxTest, LoanSharkAcceptedAndTheBankDeclinedAfterwards)
 // offered only when the window of this visit closes.
 TEST_F(BronxTest, AWindowOfAnEarlierVisitEndsNothingOfThisOne)
 {
-	ArriveInTheBronx({kSharkYes});
+	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkYes}));
 	ASSERT_TRUE(game.Jet("Bronx"));
 	ASSERT_TRUE(game.Travel("Ghetto"));
 	EXPECT_EQ(Pending(), 0);
 	ASSERT_TRUE(game.Jet("Ghetto"));
-	ArriveInTheBronx({kSharkYes});
+	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkYes}));
 	ASSERT_EQ(bot.CountWindows("Loan Shark Options"), 2);
 	// The robot presses the first one shown: the earlier visit's.
 	ASSERT_TRUE(bot.Press("Loan Shark Options", "Done"));
@@ -122,7 +123,7 @@ TEST_F(BronxTest, AWindowOfAnEarlierVisitEndsNothingOfThisOne)
 	EXPECT_EQ(bot.CountAlerts(), 0);
 	EXPECT_EQ(Pending(), kLoanShark);
 	ASSERT_TRUE(bot.Press("Loan Shark Options", "Done"));
-	gametest::AnswerAlerts(bot, {kBankNo});
+	ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(bot, {kBankNo}));
 	EXPECT_EQ(Pending(), 0);
 }
 
@@ -161,7 +162,7 @@ TEST_P(BronxTitleTest, OnlyTheExactTitleBringsTheOffers)
 	BMessenger main = game.MainWindow();
 	const std::string title = GetParam().title;
 	auto move = std::async(std::launch::async, [&] {
-		if (!main.LockTarget())
+		if (main.LockTargetWithTimeout(robot::kLockTimeout) != B_OK)
 			return false;
 		BLooper* looper = nullptr;
 		main.Target(&looper);
@@ -171,9 +172,9 @@ TEST_P(BronxTitleTest, OnlyTheExactTitleBringsTheOffers)
 	});
 	ASSERT_TRUE(game.Robot().WaitForWindow(title));
 	if (GetParam().offers)
-		gametest::AnswerAlerts(game.Robot(), {kSharkNo, kBankNo});
+		ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(game.Robot(), {kSharkNo, kBankNo}));
 	else
-		gametest::AnswerAlerts(game.Robot(), {});
+		ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(game.Robot(), {}));
 	ASSERT_EQ(move.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 	EXPECT_TRUE(move.get());
 }

@@ -123,7 +123,7 @@ TEST_P(GameOverTest, SettlesShowsTheVerdictAndClosesTheMainWindow)
 	gametest::ScriptPrices(kFinalPrices, {});
 	ASSERT_TRUE(bot.PressNoWait("Jet", "Ghetto"));
 	ASSERT_TRUE(bot.WaitForWindow("Ghetto"));
-	gametest::AnswerAlerts(bot, c.alerts);
+	ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(bot, c.alerts));
 	EXPECT_EQ(Chance::PendingDraws(), 0);
 
 	ASSERT_TRUE(bot.WaitForWindowGone("Ghetto"));
@@ -189,7 +189,8 @@ TEST(GameOverTest, TheNameIsSavedAndANewGameStarts)
 	Chance::ScriptDraws({1});
 	gametest::ScriptPrices(kFinalPrices, {});
 	ASSERT_TRUE(bot.PressNoWait("Jet", "Ghetto"));
-	gametest::AnswerAlerts(bot, {Verdict("Congratulations! You didn't do half bad.")});
+	ASSERT_NO_FATAL_FAILURE(
+	    gametest::AnswerAlerts(bot, {Verdict("Congratulations! You didn't do half bad.")}));
 	ASSERT_TRUE(bot.WaitForWindow("New High Score"));
 	ASSERT_TRUE(bot.Type("New High Score", "Dude"));
 	ASSERT_TRUE(bot.Press("New High Score", "OKButton"));

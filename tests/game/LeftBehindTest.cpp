@@ -106,7 +106,7 @@ void TheLoanSharkAndTheBank(GameSession& game, robot::Robot& bot)
 	Arrival arrival;
 	arrival.place = "Bronx";
 	arrival.prices = kPrices;
-	gametest::PlayArrival(game, arrival, {kSharkYes});
+	ASSERT_NO_FATAL_FAILURE(gametest::PlayArrival(game, arrival, {kSharkYes}));
 	for (const char* title : {"Loan Shark Options", "Bank Options"}) {
 		ASSERT_TRUE(bot.WaitForWindow(title));
 		ASSERT_TRUE(bot.Press(title, "ButtonOne"));
@@ -116,8 +116,9 @@ void TheLoanSharkAndTheBank(GameSession& game, robot::Robot& bot)
 		const bool shark = std::string(title) == "Loan Shark Options";
 		ASSERT_TRUE(shark ? bot.Press(title, "DoneButton") : bot.Close(title));
 		ASSERT_TRUE(bot.WaitForWindowGone(title));
-		if (shark)
-			gametest::AnswerAlerts(bot, {kBankYes});
+		if (shark) {
+			ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(bot, {kBankYes}));
+		}
 	}
 }
 
@@ -168,7 +169,8 @@ void EndTheGame(GameSession& game, robot::Robot& bot)
 	Chance::ScriptDraws({1});
 	gametest::ScriptPrices(kFinalPrices, {});
 	ASSERT_TRUE(bot.PressNoWait("Jet", "Ghetto"));
-	gametest::AnswerAlerts(bot, {{"Game Over", "Congratulations! You didn't do half bad.", "Ok"}});
+	ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(
+	    bot, {{"Game Over", "Congratulations! You didn't do half bad.", "Ok"}}));
 	ASSERT_TRUE(bot.WaitForWindow("Game Over"));
 	ASSERT_TRUE(bot.WaitForWindow("New High Score"));
 }

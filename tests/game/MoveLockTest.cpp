@@ -65,7 +65,7 @@ TEST_F(MoveLockTest, TheBronxWithTheLoanSharkAndThenTheBank)
 	gametest::ScriptEvents({});
 	ASSERT_TRUE(bot.PressNoWait("Jet", "Bronx"));
 	ASSERT_TRUE(bot.WaitForWindow("Bronx"));
-	PressTheMainWindow("Bronx");
+	ASSERT_NO_FATAL_FAILURE(PressTheMainWindow("Bronx"));
 	bot.Answer("Yes");
 	ASSERT_TRUE(bot.WaitForWindow("Loan Shark Options"));
 	ASSERT_TRUE(bot.WaitIdle());
@@ -74,7 +74,7 @@ TEST_F(MoveLockTest, TheBronxWithTheLoanSharkAndThenTheBank)
 	EXPECT_EQ(Pending(), kLoanShark);
 
 	ASSERT_TRUE(bot.Press("Loan Shark Options", "Done"));
-	PressTheMainWindow("Bronx");
+	ASSERT_NO_FATAL_FAILURE(PressTheMainWindow("Bronx"));
 	bot.Answer("Yes");
 	ASSERT_TRUE(bot.WaitForWindow("Bank Options"));
 	ASSERT_TRUE(bot.WaitIdle());
@@ -111,10 +111,10 @@ TEST_F(MoveLockTest, ADeathInAChaseEndsTheGame)
 	ASSERT_TRUE(bot.PressNoWait("Jet", "Ghetto"));
 	ASSERT_TRUE(bot.WaitForWindow("Ghetto"));
 	for (const char* answer : {"Fight", "Ok", "Ok"}) {
-		PressTheMainWindow("Ghetto", false);
+		ASSERT_NO_FATAL_FAILURE(PressTheMainWindow("Ghetto", false));
 		ASSERT_TRUE(bot.Answer(answer));
 	}
-	PressTheMainWindow("Ghetto");
+	ASSERT_NO_FATAL_FAILURE(PressTheMainWindow("Ghetto"));
 	robot::AlertInfo verdict;
 	ASSERT_TRUE(bot.Answer("Ok", &verdict));
 	EXPECT_EQ(verdict.text, "You're dead. Congratulations.");
@@ -139,7 +139,7 @@ TEST_F(MoveLockTest, ASettlementThatOpensTheNamePrompt)
 	gametest::ScriptPrices(kFinalPrices, {});
 	ASSERT_TRUE(bot.PressNoWait("Jet", "Ghetto"));
 	ASSERT_TRUE(bot.WaitForWindow("Ghetto"));
-	PressTheMainWindow("Ghetto");
+	ASSERT_NO_FATAL_FAILURE(PressTheMainWindow("Ghetto"));
 	ASSERT_TRUE(bot.Answer("Ok"));
 	ASSERT_TRUE(bot.WaitForWindow("New High Score"));
 	ASSERT_TRUE(bot.Type("New High Score", "Under the lock"));

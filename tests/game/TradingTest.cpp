@@ -103,18 +103,19 @@ protected:
 	}
 	void ExpectRefusal(const char* title, const char* text)
 	{
-		gametest::ExpectNotice(bot, title, text);
+		ASSERT_NO_FATAL_FAILURE(gametest::ExpectNotice(bot, title, text));
 	}
 };
 
 TEST_P(TypedAnswerTest, Buying)
 {
-	Arrive();
+	ASSERT_NO_FATAL_FAILURE(Arrive());
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
-	Answer("Buy");
+	ASSERT_NO_FATAL_FAILURE(Answer("Buy"));
 	const int n = GetParam().bought;
-	if (n == kRefused)
-		ExpectRefusal("Money", "You do not have that much money.");
+	if (n == kRefused) {
+		ASSERT_NO_FATAL_FAILURE(ExpectRefusal("Money", "You do not have that much money."));
+	}
 	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
 	const int units = n == kRefused ? 0 : n;
 	const MainLabels labels = Labels();
@@ -126,12 +127,14 @@ TEST_P(TypedAnswerTest, Buying)
 
 TEST_P(TypedAnswerTest, Selling)
 {
-	Arrive([](Player& p) { p.addDrug(kWeed, 10); });
+	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) { p.addDrug(kWeed, 10); }));
 	ASSERT_TRUE(bot.Press("Bronx", "10"));
-	Answer("Sell");
+	ASSERT_NO_FATAL_FAILURE(Answer("Sell"));
 	const int n = GetParam().sold;
-	if (n == kRefused)
-		ExpectRefusal("Sell Drugs", "You don't have that much of that drug to sell.");
+	if (n == kRefused) {
+		ASSERT_NO_FATAL_FAILURE(
+		    ExpectRefusal("Sell Drugs", "You don't have that much of that drug to sell."));
+	}
 	ASSERT_TRUE(bot.WaitForWindowGone("Sell"));
 	const int units = n == kRefused ? 0 : n;
 	const MainLabels labels = Labels();
@@ -164,7 +167,7 @@ class RefusalTest : public TradingTest, public testing::WithParamInterface<Refus
 TEST_P(RefusalTest, ShowsTheErrorAndChangesNothing)
 {
 	const RefusalCase& c = GetParam();
-	Arrive(c.setup);
+	ASSERT_NO_FATAL_FAILURE(Arrive(c.setup));
 	const MainLabels before = Labels();
 	ASSERT_TRUE(bot.Press("Bronx", c.button));
 	robot::AlertInfo alert;
@@ -218,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TradingTest, PromptsTellTheLimit)
 {
-	Arrive([](Player& p) { p.addDrug(kWeed, 10); });
+	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) { p.addDrug(kWeed, 10); }));
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.WaitForWindow("Buy"));
 	EXPECT_EQ(Prompt("Buy"), "At $20 each, you can afford 100. How many do you want to buy?");
@@ -234,7 +237,7 @@ TEST_F(TradingTest, PromptsTellTheLimit)
 
 TEST_F(TradingTest, CashEqualToThePriceOffersOne)
 {
-	Arrive([](Player& p) { p.setCash(20); });
+	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) { p.setCash(20); }));
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.WaitForWindow("Buy"));
 	EXPECT_EQ(Prompt("Buy"), "At $20 each, you can afford 1. How many do you want to buy?");
@@ -248,7 +251,7 @@ TEST_F(TradingTest, CashEqualToThePriceOffersOne)
 // A refusal of the answer still ends the question: the next press asks again.
 TEST_F(TradingTest, ARefusedAnswerStillEndsTheQuestion)
 {
-	Arrive();
+	ASSERT_NO_FATAL_FAILURE(Arrive());
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.Type("Buy", "101"));
 	ASSERT_TRUE(bot.Press("Buy", "Ok"));
@@ -261,7 +264,7 @@ TEST_F(TradingTest, ARefusedAnswerStillEndsTheQuestion)
 // The free room cuts the amount without a word, and only what fits is paid for.
 TEST_F(TradingTest, MoreThanTheRoomBuysExactlyTheRoom)
 {
-	Arrive([](Player& p) { p.addDrug(3, 95); });
+	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) { p.addDrug(3, 95); }));
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.Type("Buy", "10"));
 	ASSERT_TRUE(bot.Press("Buy", "Ok"));
@@ -276,10 +279,10 @@ TEST_F(TradingTest, MoreThanTheRoomBuysExactlyTheRoom)
 // The money check uses the amount as typed, before the cut.
 TEST_F(TradingTest, MoreThanTheCashIsRefusedEvenWhereTheCutWouldFit)
 {
-	Arrive([](Player& p) {
+	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) {
 		p.addDrug(3, 97);
 		p.setCash(100);
-	});
+	}));
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.Type("Buy", "10"));
 	ASSERT_TRUE(bot.Press("Buy", "Ok"));
@@ -296,7 +299,7 @@ TEST_F(TradingTest, MoreThanTheCashIsRefusedEvenWhereTheCutWouldFit)
 // 200000 at $16000 is beyond 32 bits; wrapped round it would look affordable.
 TEST_F(TradingTest, ThePurchaseCostDoesNotOverflow)
 {
-	Arrive([](Player& p) { p.setCash(kMax); });
+	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) { p.setCash(kMax); }));
 	ASSERT_TRUE(bot.Press("Bronx", "16000"));
 	ASSERT_TRUE(bot.Type("Buy", "200000"));
 	ASSERT_TRUE(bot.Press("Buy", "Ok"));
@@ -309,10 +312,10 @@ TEST_F(TradingTest, ThePurchaseCostDoesNotOverflow)
 
 TEST_F(TradingTest, SaleProceedsStopAtTheTopOfTheRange)
 {
-	Arrive([](Player& p) {
+	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) {
 		p.setCash(kMax - 100);
 		p.addDrug(kWeed, 10);
-	});
+	}));
 	ASSERT_TRUE(bot.Press("Bronx", "10"));
 	ASSERT_TRUE(bot.Type("Sell", "10"));
 	ASSERT_TRUE(bot.Press("Sell", "Ok"));
@@ -325,7 +328,7 @@ TEST_F(TradingTest, SaleProceedsStopAtTheTopOfTheRange)
 
 TEST_F(TradingTest, ASecondPressWhileAQuestionIsOpenOpensNothing)
 {
-	Arrive([](Player& p) { p.addDrug(kWeed, 10); });
+	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) { p.addDrug(kWeed, 10); }));
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.WaitForWindow("Buy"));
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
@@ -344,7 +347,7 @@ TEST_F(TradingTest, ASecondPressWhileAQuestionIsOpenOpensNothing)
 // The close box answers nothing, so the question stays open until the next move.
 TEST_F(TradingTest, ClosingTheAmountWindowRefusesTradingUntilTheNextMove)
 {
-	Arrive();
+	ASSERT_NO_FATAL_FAILURE(Arrive());
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.WaitForWindow("Buy"));
 	ASSERT_TRUE(bot.Close("Buy"));
@@ -353,7 +356,7 @@ TEST_F(TradingTest, ClosingTheAmountWindowRefusesTradingUntilTheNextMove)
 	EXPECT_EQ(bot.CountWindows("Buy"), 0);
 	EXPECT_EQ(bot.CountAlerts(), 0);
 	EXPECT_TRUE(bot.IsVisible("Bronx"));
-	MoveOn();
+	ASSERT_NO_FATAL_FAILURE(MoveOn());
 	ASSERT_TRUE(bot.Press("Ghetto", "20"));
 	EXPECT_TRUE(bot.WaitForWindow("Buy"));
 }
@@ -361,10 +364,10 @@ TEST_F(TradingTest, ClosingTheAmountWindowRefusesTradingUntilTheNextMove)
 // A move forgets the question; its late answer trades nothing.
 TEST_F(TradingTest, AnAnswerAfterAMoveChangesNothing)
 {
-	Arrive();
+	ASSERT_NO_FATAL_FAILURE(Arrive());
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.Type("Buy", "5"));
-	MoveOn();
+	ASSERT_NO_FATAL_FAILURE(MoveOn());
 	ASSERT_TRUE(bot.Press("Buy", "Ok"));
 	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
 	const MainLabels labels = Labels("Ghetto");
@@ -379,10 +382,10 @@ TEST_F(TradingTest, AnAnswerAfterAMoveChangesNothing)
 // not complete the question opened since, which still gets its own answer.
 TEST_F(TradingTest, AnOldAnswerDoesNotCompleteTheNewQuestion)
 {
-	Arrive([](Player& p) { p.addDrug(kWeed, 10); });
+	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) { p.addDrug(kWeed, 10); }));
 	ASSERT_TRUE(bot.Press("Bronx", "10"));
 	ASSERT_TRUE(bot.Type("Sell", "5"));
-	MoveOn();
+	ASSERT_NO_FATAL_FAILURE(MoveOn());
 	ASSERT_TRUE(bot.Press("Ghetto", "20"));
 	ASSERT_TRUE(bot.WaitForWindow("Buy"));
 	ASSERT_TRUE(bot.Press("Sell", "Ok"));
@@ -402,7 +405,7 @@ TEST_F(TradingTest, AnOldAnswerDoesNotCompleteTheNewQuestion)
 // Enter and Escape answer for the two buttons; the trade follows the answer.
 TEST_F(TradingTest, KeysAnswerTheQuestion)
 {
-	Arrive();
+	ASSERT_NO_FATAL_FAILURE(Arrive());
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.Type("Buy", "6"));
 	ASSERT_TRUE(bot.PressKey("Buy", "Escape"));

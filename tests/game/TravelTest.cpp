@@ -15,6 +15,7 @@
 #include "Looper.h"
 #include "Player.h"
 #include "SkelvaneApplication.h"
+#include "WindowLock.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ TEST_P(SameLocationTest, ComparesTheWholeTitleCaseSensitively)
 		ASSERT_TRUE(game.Jet(c.current));
 	}
 	BMessenger main = game.MainWindow();
-	ASSERT_TRUE(main.LockTarget());
+	ASSERT_TRUE(robot::LockWindow(main, "the main window"));
 	BLooper* looper = nullptr;
 	main.Target(&looper);
 	auto* window = static_cast<LocationWindow*>(looper);

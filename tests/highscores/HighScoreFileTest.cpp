@@ -200,7 +200,13 @@ TEST_F(HighScoreFileTest, SaverKilledAtRandomPointsLeavesAWholeTable)
 {
 	WriteTable(0);
 	const std::string tables[] = {saver::TableText(0), saver::TableText(1)};
-	std::mt19937 random(std::random_device{}());
+	// The moments are drawn from a seed told on failure; SKELVANE_TEST_SEED draws them again.
+	const char* given = std::getenv("SKELVANE_TEST_SEED");
+	const uint32 seed = given != nullptr ? uint32(std::strtoul(given, nullptr, 10))
+	                                     : uint32(std::random_device{}());
+	SCOPED_TRACE("kill moments drawn with SKELVANE_TEST_SEED=" + std::to_string(seed));
+	RecordProperty("seed", std::to_string(seed));
+	std::mt19937 random(seed);
 	int sawNew = 0;
 	int insideASave = 0;
 	for (int round = 0; round < 100; round++) {

@@ -26,6 +26,7 @@
 #include "SafeSave.h"
 #include "SingleInputWindow.h"
 #include "Window.h"
+#include "WindowLock.h"
 
 namespace {
 
@@ -359,7 +360,7 @@ TEST_P(VerdictTest, TellsTheVerdictThenAsksForANameWhenTheCashEarnsARow)
 		ASSERT_TRUE(Robot().WaitForWindowGone(kPromptTitle));
 	}
 	EXPECT_FALSE(fs::exists(TablePath())) << "nothing was confirmed, nothing is written";
-	CloseAndExpectTheEnd();
+	ASSERT_NO_FATAL_FAILURE(CloseAndExpectTheEnd());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -383,7 +384,7 @@ TEST_F(SkelvaneHighTest, ACashEqualToTheFifthScoreAsksNothing)
 	ASSERT_TRUE(EndGame(1000, false));
 	EXPECT_EQ(Robot().CountWindows(kPromptTitle), 0);
 	EXPECT_EQ(Rows(), kFiveRowTexts);
-	CloseAndExpectTheEnd();
+	ASSERT_NO_FATAL_FAILURE(CloseAndExpectTheEnd());
 	EXPECT_EQ(ReadAll(TablePath()), kFiveRows);
 }
 
@@ -396,7 +397,7 @@ TEST_F(SkelvaneHighTest, ATieWithTheSecondRowGoesAboveIt)
 	                                           "Di $2000"};
 	EXPECT_EQ(Rows(), expected);
 	EXPECT_EQ(FileRows(), expected);
-	CloseAndExpectTheEnd();
+	ASSERT_NO_FATAL_FAILURE(CloseAndExpectTheEnd());
 }
 
 // Only the first five rows of a longer file are read, and the save stores exactly five.
@@ -419,7 +420,7 @@ TEST_F(SkelvaneHighTest, TheSaveAfterALongerFileStoresExactlyFive)
 	                                "int32 Score = 4000\n"
 	                                "int32 Score = 3000\n"
 	                                "int32 Score = 2000\n");
-	CloseAndExpectTheEnd();
+	ASSERT_NO_FATAL_FAILURE(CloseAndExpectTheEnd());
 }
 
 // What the prompt's answer stores: an empty name, line breaks as blanks.
@@ -447,7 +448,7 @@ TEST_P(NameTest, TheConfirmedNameIsStoredAndShown)
 	EXPECT_EQ(Rows(), expected);
 	EXPECT_EQ(FileRows(), expected);
 	EXPECT_NE(ReadAll(TablePath()).find("string Name = " + c.stored + "\n"), std::string::npos);
-	CloseAndExpectTheEnd();
+	ASSERT_NO_FATAL_FAILURE(CloseAndExpectTheEnd());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameTest,
@@ -475,7 +476,7 @@ TEST_F(SkelvaneHighTest, CancellingThePromptWritesNothing)
 	ASSERT_EQ(stat(TablePath().c_str(), &after), 0);
 	EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
 	EXPECT_EQ(ReadAll(TablePath()), kFiveRows);
-	CloseAndExpectTheEnd();
+	ASSERT_NO_FATAL_FAILURE(CloseAndExpectTheEnd());
 }
 
 TEST_F(SkelvaneHighTest, ClosingBeforeTheNameIsGivenLeavesTheFileAlone)
@@ -483,7 +484,7 @@ TEST_F(SkelvaneHighTest, ClosingBeforeTheNameIsGivenLeavesTheFileAlone)
 	WriteTable(kFiveRows);
 	ASSERT_TRUE(EndGame(9000, false));
 	ASSERT_TRUE(Robot().WaitForWindow(kPromptTitle));
-	CloseAndExpectTheEnd();
+	ASSERT_NO_FATAL_FAILURE(CloseAndExpectTheEnd());
 	EXPECT_EQ(ReadAll(TablePath()), kFiveRows);
 }
 
@@ -549,7 +550,7 @@ TEST_F(SkelvaneHighTest, AFolderInTheTablesPlaceIsLeftAndTheScoreNotSaved)
 	EXPECT_EQ(Rows(),
 	          (std::vector<std::string>{"Lost $9000 (not saved)", " $0", " $0", " $0", " $0"}));
 	EXPECT_TRUE(fs::is_directory(TablePath()));
-	CloseAndExpectTheEnd();
+	ASSERT_NO_FATAL_FAILURE(CloseAndExpectTheEnd());
 }
 
 // A save that fails on a full disk: the old table stays, the player is told why, and the new
@@ -592,7 +593,7 @@ TEST_F(SkelvaneHighTest, ThePromptsButtonsAreInsideIt)
 	// A real click on Ok, which no mouse could reach before.
 	ASSERT_TRUE(Name("Reached"));
 	EXPECT_EQ(FileRows()[0], "Reached $100");
-	CloseAndExpectTheEnd();
+	ASSERT_NO_FATAL_FAILURE(CloseAndExpectTheEnd());
 }
 
 // "Start New Game" restarts and closes this window; the program goes on with a fresh game.
@@ -643,7 +644,7 @@ TEST_F(SkelvaneHighTest, RestartWithMessagesStillQueued)
 
 	// The window is held locked while the restart and the answers go in, so that all of them
 	// are queued before it handles the first.
-	ASSERT_TRUE(fWindow.LockTarget());
+	ASSERT_TRUE(robot::LockWindow(fWindow, "the game-over window"));
 	BLooper* looper = nullptr;
 	fWindow.Target(&looper);
 	BMessage restart(kMsgRestart);

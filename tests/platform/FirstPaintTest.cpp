@@ -13,6 +13,7 @@
 #include <TextView.h>
 #include <View.h>
 #include <Window.h>
+#include <WindowLock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -112,7 +113,7 @@ TEST_F(FirstPaintTest, AHiddenWindowIsBuiltAfterTheFirstPaintWithWhatWasAskedMea
 {
 	PaintWindow* hidden = MakeHidden("Hidden");
 	SKIP_UNLESS_WAITING(hidden);
-	ASSERT_TRUE(hidden->Lock());
+	ASSERT_TRUE(robot::LockWindow(hidden));
 	hidden->SetTitle("Renamed");
 	hidden->one->SetLabel("Uno");
 	hidden->two->MoveTo(100, 50);
@@ -146,7 +147,7 @@ TEST_F(FirstPaintTest, WhatNeedsAWaitingWindowBuildsItAtOnce)
 {
 	PaintWindow* hidden = MakeHidden("Read");
 	SKIP_UNLESS_WAITING(hidden);
-	ASSERT_TRUE(hidden->Lock());
+	ASSERT_TRUE(robot::LockWindow(hidden));
 	hidden->field->SetText("asked before the paint");
 	EXPECT_STREQ(hidden->field->Text(), "asked before the paint");
 	hidden->Unlock();
@@ -154,7 +155,7 @@ TEST_F(FirstPaintTest, WhatNeedsAWaitingWindowBuildsItAtOnce)
 
 	PaintWindow* other = MakeHidden("Other");
 	ASSERT_TRUE(bot.WaitsForFirstPaint(other->DisplayHandle()));
-	ASSERT_TRUE(other->Lock());
+	ASSERT_TRUE(robot::LockWindow(other));
 	other->one->SetLabel("Shown at once");
 	other->Show();
 	other->Unlock();
@@ -171,10 +172,10 @@ TEST_F(FirstPaintTest, AWaitingWindowThatQuitsLeavesTheOthersWhole)
 	PaintWindow* gone = MakeHidden("Gone");
 	PaintWindow* kept = MakeHidden("Kept");
 	SKIP_UNLESS_WAITING(kept);
-	ASSERT_TRUE(gone->Lock());
+	ASSERT_TRUE(robot::LockWindow(gone));
 	gone->Quit();
 	ASSERT_TRUE(bot.WaitsForFirstPaint(kept->DisplayHandle()));
-	ASSERT_TRUE(kept->Lock());
+	ASSERT_TRUE(robot::LockWindow(kept));
 	kept->Show();
 	kept->Unlock();
 	ASSERT_TRUE(bot.WaitForWindow("Kept"));

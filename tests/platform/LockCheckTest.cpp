@@ -1,6 +1,7 @@
 // The debug builds' check that a looper's state is only touched under its lock.
 #include <Handler.h>
 #include <Looper.h>
+#include <WindowLock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +31,7 @@ TEST(LockCheckTest, TheSameCallUnderTheLockGoesThrough)
 	auto* looper = new BLooper("locked");
 	looper->Run();
 	BHandler handler("welcome");
-	ASSERT_TRUE(looper->Lock());
+	ASSERT_TRUE(robot::LockWindow(looper, "the looper"));
 	looper->AddHandler(&handler);
 	EXPECT_EQ(handler.Looper(), looper);
 	looper->RemoveHandler(&handler);

@@ -3,11 +3,13 @@
 #include <Looper.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <WindowLock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -90,7 +92,7 @@ BMessage Record(int32 sender, int32 serial)
 
 void QuitAndWait(BLooper* looper)
 {
-	ASSERT_TRUE(looper->Lock());
+	ASSERT_TRUE(robot::LockWindow(looper, "the looper"));
 	looper->Quit();
 }
 
@@ -121,7 +123,7 @@ TEST(LooperTest, PostingKeepsOrderUnderContentionAndHandlesOnTheLoopersThread)
 		EXPECT_NE(looper->fThreads.front(), std::this_thread::get_id());
 		EXPECT_TRUE(looper->fLockedWhileHandling);
 	}
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 
@@ -153,22 +155,36 @@ TEST(LooperTest, LockIsRecursiveAndAnswersFalseOnceTheLooperHasQuit)
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 
-TEST(LooperTest, AnotherThreadWaitsForTheLockWhileAMessageIsHandled)
+// The other way round: a message posted while another thread holds the lock waits for it.
+TEST(LooperTest, AMessagePostedWhileAnotherThreadHoldsTheLockWaitsForIt)
 {
 	auto* looper = new Recorder();
 	looper->Run();
-	ASSERT_TRUE(looper->Lock());
+	ASSERT_TRUE(robot::LockWindow(looper, "the looper"));
 	BMessage message = Record(1, 0);
-	looper->PostMessage(&message);
-	// The message cannot be handled while this thread holds the lock.
+	ASSERT_EQ(looper->PostMessage(&message), B_OK);
 	{
-		std::unique_lock lock(looper->fMutex);
-		EXPECT_FALSE(looper->fCondition.wait_for(lock, std::chrono::milliseconds(50),
-		                                         [&] { return !looper->fSeen.empty(); }));
+		std::lock_guard lock(looper->fMutex);
+		EXPECT_TRUE(looper->fSeen.empty()) << "handled while this thread held the lock";
 	}
 	looper->Unlock();
 	EXPECT_TRUE(looper->WaitFor(1));
 	QuitAndWait(looper);
+}
+
+TEST(LooperTest, ATimedLockAnswersWhetherItGotTheLooperAndIsRecursive)
+{
+	auto* looper = new Recorder();
+	looper->Run();
+	const BMessenger messenger(looper);
+	ASSERT_EQ(messenger.LockTargetWithTimeout(0), B_OK);
+	ASSERT_EQ(looper->LockWithTimeout(0), B_OK) << "the holder takes it again at once";
+	EXPECT_EQ(looper->CountLocks(), 2);
+	looper->Unlock();
+	looper->Quit();
+	EXPECT_EQ(messenger.LockTargetWithTimeout(0), B_BAD_VALUE);
+	EXPECT_EQ(BMessenger().LockTargetWithTimeout(0), B_BAD_VALUE);
+	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
 
 TEST(LooperTest, QuitRequestedDecidesAndQuitWorksFromTheLoopersOwnThread)
@@ -181,7 +197,7 @@ TEST(LooperTest, QuitRequestedDecidesAndQuitWorksFromTheLoopersOwnThread)
 	BMessage message = Record(0, 7);
 	ASSERT_EQ(messenger.SendMessage(&message), B_OK);
 	ASSERT_TRUE(stubborn->WaitFor(1)) << "a false answer keeps the looper";
-	QuitAndWait(stubborn);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(stubborn));
 
 	auto* willing = new Recorder(false);
 	willing->Run();
@@ -209,7 +225,7 @@ TEST(LooperTest, ASynchronousQuitRequestIsAnsweredWithWhetherTheLooperAgreed)
 			EXPECT_TRUE(robot::ExpectNothingLeft()) << "and then it quits";
 		} else {
 			EXPECT_TRUE(messenger.IsValid()) << "a refusal keeps the looper";
-			QuitAndWait(looper);
+			ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 		}
 	}
 }
@@ -232,7 +248,7 @@ TEST(LooperTest, SynchronousSendGetsTheReplyAndUnknownCodesAreNotUnderstood)
 	BMessage unknown(FourCC('?', '?', '?', '?'));
 	ASSERT_EQ(messenger.SendMessage(&unknown, &reply), B_OK);
 	EXPECT_EQ(reply.what, B_MESSAGE_NOT_UNDERSTOOD) << "the base MessageReceived answers";
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 }
 
 TEST(LooperTest, AMessageDroppedUnansweredGivesNoReply)
@@ -244,7 +260,7 @@ TEST(LooperTest, AMessageDroppedUnansweredGivesNoReply)
 	BMessage reply;
 	ASSERT_EQ(messenger.SendMessage(&record, &reply), B_OK);
 	EXPECT_EQ(reply.what, B_NO_REPLY);
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 }
 
 TEST(LooperTest, ALooperThatNeverRanCanBeQuitFromAnyThread)
@@ -268,8 +284,8 @@ TEST(LooperTest, TheLastLooperMadeOnAThreadCanBeAddressedWithoutItsPointer)
 	const BMessenger last = BLooper::LastCreatedOnThisThread();
 	EXPECT_EQ(last, BMessenger(second));
 	EXPECT_NE(last, BMessenger(first));
-	QuitAndWait(first);
-	QuitAndWait(second);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(first));
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(second));
 	EXPECT_FALSE(last.IsValid()) << "and it fails quietly once that looper is gone";
 }
 
@@ -289,7 +305,7 @@ TEST(LooperTest, AssigningOverAMessageThatAwaitsAnAnswerTellsTheSenderNoneComes)
 	BMessage reply;
 	ASSERT_EQ(BMessenger(looper).SendMessage(&question, &reply), B_OK);
 	EXPECT_EQ(reply.what, B_NO_REPLY);
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 }
 
 TEST(LooperTest, ALooperQuitBeforeItRanLeavesNothingBusy)
@@ -297,7 +313,7 @@ TEST(LooperTest, ALooperQuitBeforeItRanLeavesNothingBusy)
 	auto* looper = new Recorder();
 	BMessage message = Record(0, 0);
 	ASSERT_EQ(looper->PostMessage(&message), B_OK);
-	QuitAndWait(looper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 	EXPECT_TRUE(robot::ExpectNothingLeft(std::chrono::seconds(5)));
 }
 
@@ -347,7 +363,7 @@ TEST(LooperTest, AReplyTimeLimitHoldsOnEveryThreadTheDisplaysToo)
 		EXPECT_EQ(status, B_TIMED_OUT) << (onDisplay ? "on the display's thread" : "elsewhere");
 	}
 	slow->Release();
-	QuitAndWait(slow);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(slow));
 }
 
 } // namespace
@@ -448,7 +464,7 @@ TEST(LooperTest, AnotherThreadGetsTheLockWhileMessagesKeepComingTheDisplaysToo)
 		EXPECT_TRUE(gotIt) << "the lock never came while the looper had messages";
 		EXPECT_EQ(atLock, beforeUnlock);
 		EXPECT_TRUE(chain->LockedWhileHandling());
-		QuitAndWait(chain);
+		ASSERT_NO_FATAL_FAILURE(QuitAndWait(chain));
 	}
 	EXPECT_TRUE(robot::ExpectNothingLeft());
 }
@@ -469,7 +485,7 @@ TEST(LooperTest, AMessengerKeptPastItsLooperFailsQuietlyHoweverTheLooperWent)
 		switch (way) {
 		case Way::QuitFromAnotherThread:
 		case Way::DeletedBeforeItRan:
-			QuitAndWait(looper);
+			ASSERT_NO_FATAL_FAILURE(QuitAndWait(looper));
 			break;
 		case Way::QuitOnItsOwnThread:
 			ASSERT_EQ(messenger.SendMessage(B_QUIT_REQUESTED), B_OK);
@@ -507,6 +523,7 @@ public:
 			fHolding = true;
 			fCondition.notify_all();
 			fCondition.wait_for(lock, kDeadline, [&] { return fReleased; });
+			fHoldOver = true;
 			break;
 		}
 		case kMsgQuitHere:
@@ -535,8 +552,40 @@ public:
 	std::condition_variable fCondition;
 	bool fHolding = false;
 	bool fReleased = false;
+	bool fHoldOver = false;
 	int fAfterQuit = 0;
 };
+
+TEST(LooperTest, AnotherThreadWaitsForTheLockWhileAMessageIsHandled)
+{
+	auto* holder = new Holder();
+	holder->Run();
+	const BMessenger messenger(holder);
+	ASSERT_EQ(holder->PostMessage(kMsgHold), B_OK);
+	ASSERT_TRUE(holder->WaitHolding()) << "the held message was never handled";
+	// The handler is running, so its looper holds the lock: a lock that let anyone else in
+	// now answers B_OK at once, however fast or slow the machine.
+	EXPECT_EQ(messenger.LockTargetWithTimeout(1000), B_TIMED_OUT);
+	EXPECT_EQ(holder->LockWithTimeout(1000), B_TIMED_OUT);
+
+	bool overWhenLocked = false;
+	status_t locked = B_ERROR;
+	std::thread waiter([&] {
+		locked = messenger.LockTargetWithTimeout(10000000);
+		if (locked != B_OK)
+			return;
+		{
+			std::lock_guard lock(holder->fMutex);
+			overWhenLocked = holder->fHoldOver;
+		}
+		holder->Unlock();
+	});
+	holder->Release();
+	waiter.join();
+	ASSERT_EQ(locked, B_OK) << "the lock never came free after the handler";
+	EXPECT_TRUE(overWhenLocked) << "the waiting thread got the lock before the handler ended";
+	QuitAndWait(holder);
+}
 
 // What is queued behind a quit is dropped unhandled, every message of it, and a sender waiting
 // for an answer to one hears that none comes.
@@ -625,7 +674,7 @@ void ExpectSameMessage(const BMessage& got, const BMessage& want)
 				BMessage a, b;
 				EXPECT_EQ(got.FindMessage(name, j, &a), B_OK);
 				EXPECT_EQ(want.FindMessage(name, j, &b), B_OK);
-				ExpectSameMessage(a, b);
+				ASSERT_NO_FATAL_FAILURE(ExpectSameMessage(a, b));
 			}
 		}
 	}
@@ -706,13 +755,137 @@ TEST(LooperTest, EveryShapeOfMessageArrivesWholeInOrderWithItsSenderAndReplyAddr
 		ASSERT_EQ(keeper->fKept.size(), total);
 		for (size_t i = 0; i < total; i++) {
 			SCOPED_TRACE(i);
-			ExpectSameMessage(keeper->fKept[i], shapes[i % shapes.size()]);
+			ASSERT_NO_FATAL_FAILURE(ExpectSameMessage(keeper->fKept[i], shapes[i % shapes.size()]));
 			EXPECT_TRUE(keeper->fFromSender[i]);
 		}
 	}
-	QuitAndWait(sender);
-	QuitAndWait(keeper);
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(sender));
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(keeper));
 	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
+
+constexpr uint32 kMsgAnswerTwice = FourCC('t', 'w', 'i', 'c');
+constexpr uint32 kMsgFirstReply = FourCC('1', 's', 't', '_');
+constexpr uint32 kMsgSecondReply = FourCC('2', 'n', 'd', '_');
+constexpr uint32 kMsgAllSent = FourCC('a', 'l', 'l', '_');
+
+// Answers twice, keeping what each SendReply said, then tells fAllSentTo that nothing more comes.
+class TwiceReplier : public BLooper {
+public:
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kMsgAnswerTwice) {
+			BLooper::MessageReceived(message);
+			return;
+		}
+		BMessage first(kMsgFirstReply), second(kMsgSecondReply);
+		const status_t a = message->SendReply(&first);
+		const status_t b = message->SendReply(&second);
+		{
+			std::lock_guard lock(fMutex);
+			fStatuses = {a, b};
+		}
+		if (fAllSentTo.IsValid())
+			fAllSentTo.SendMessage(kMsgAllSent);
+	}
+
+	std::vector<status_t> Statuses()
+	{
+		std::lock_guard lock(fMutex);
+		return fStatuses;
+	}
+
+	BMessenger fAllSentTo;
+	std::mutex fMutex;
+	std::vector<status_t> fStatuses;
+};
+
+// Where what arrives lands: the looper itself or one handler of it, each noted by name.
+struct Arrivals {
+	void Note(const char* who, uint32 what)
+	{
+		std::lock_guard lock(mutex);
+		seen.emplace_back(who, what);
+		condition.notify_all();
+	}
+	bool WaitFor(uint32 what)
+	{
+		std::unique_lock lock(mutex);
+		return condition.wait_for(lock, kDeadline, [&] {
+			for (const auto& [who, got] : seen)
+				if (got == what)
+					return true;
+			return false;
+		});
+	}
+
+	std::mutex mutex;
+	std::condition_variable condition;
+	std::vector<std::pair<std::string, uint32>> seen;
+};
+
+class NotingHandler : public BHandler {
+public:
+	explicit NotingHandler(Arrivals* arrivals) : BHandler("catcher"), fArrivals(arrivals) {}
+	void MessageReceived(BMessage* message) override { fArrivals->Note("handler", message->what); }
+	Arrivals* fArrivals;
+};
+
+class NotingLooper : public BLooper {
+public:
+	explicit NotingLooper(Arrivals* arrivals) : BLooper("asker"), fArrivals(arrivals) {}
+	void MessageReceived(BMessage* message) override { fArrivals->Note("looper", message->what); }
+	Arrivals* fArrivals;
+};
+
+TEST(LooperTest, ASecondReplyIsRefusedAndTheWaitingSenderGetsTheFirst)
+{
+	auto* replier = new TwiceReplier();
+	replier->Run();
+	BMessage ask(kMsgAnswerTwice);
+	BMessage reply;
+	ASSERT_EQ(BMessenger(replier).SendMessage(&ask, &reply, B_INFINITE_TIMEOUT, 10000000), B_OK);
+	EXPECT_EQ(reply.what, kMsgFirstReply);
+	EXPECT_EQ(replier->Statuses(), (std::vector<status_t>{B_OK, B_DUPLICATE_REPLY}));
+	ASSERT_NO_FATAL_FAILURE(QuitAndWait(replier));
+	EXPECT_TRUE(robot::ExpectNothingLeft());
+}
+
+// However the question is sent, its answer goes to the handler named for replies, once.
+TEST(LooperTest, AnAsynchronousReplyReachesTheReplyHandlerOnceEvenWhenAnsweredTwice)
+{
+	for (const bool throughMessenger : {true, false}) {
+		SCOPED_TRACE(throughMessenger ? "through a messenger" : "through PostMessage");
+		Arrivals arrivals;
+		auto* asker = new NotingLooper(&arrivals);
+		auto* catcher = new NotingHandler(&arrivals);
+		asker->AddHandler(catcher);
+		auto* replier = new TwiceReplier();
+		replier->fAllSentTo = BMessenger(catcher);
+		asker->Run();
+		replier->Run();
+		BMessage ask(kMsgAnswerTwice);
+		if (throughMessenger)
+			ASSERT_EQ(BMessenger(replier).SendMessage(&ask, catcher), B_OK);
+		else
+			ASSERT_EQ(replier->PostMessage(&ask, nullptr, catcher), B_OK);
+		// The replier sends its note after both answers, from the same thread into the same
+		// queue, so everything it sent has arrived once the note has.
+		ASSERT_TRUE(arrivals.WaitFor(kMsgAllSent)) << "the replier's note never arrived";
+		EXPECT_EQ(replier->Statuses(), (std::vector<status_t>{B_OK, B_DUPLICATE_REPLY}));
+		{
+			std::lock_guard lock(arrivals.mutex);
+			const std::vector<std::pair<std::string, uint32>> expected{{"handler", kMsgFirstReply},
+			                                                           {"handler", kMsgAllSent}};
+			EXPECT_EQ(arrivals.seen, expected);
+		}
+		ASSERT_NO_FATAL_FAILURE(QuitAndWait(replier));
+		ASSERT_TRUE(asker->Lock());
+		asker->RemoveHandler(catcher);
+		delete catcher;
+		asker->Quit();
+		EXPECT_TRUE(robot::ExpectNothingLeft());
+	}
 }
 
 } // namespace

@@ -78,11 +78,12 @@ struct FailedFind {
 	const char* label;
 	const char* name;
 	int32 index;
+	status_t status;
 };
 
 class MessageFindFailure : public testing::TestWithParam<FailedFind> {};
 
-TEST_P(MessageFindFailure, AnswersAnErrorAndLeavesTheOutParameterAlone)
+TEST_P(MessageFindFailure, AnswersWhyAndLeavesTheOutParameterAlone)
 {
 	BMessage message;
 	message.AddInt32("n", 1);
@@ -90,16 +91,16 @@ TEST_P(MessageFindFailure, AnswersAnErrorAndLeavesTheOutParameterAlone)
 	message.AddString("s", "x");
 	int32 value = 99;
 	const FailedFind& c = GetParam();
-	EXPECT_NE(message.FindInt32(c.name, c.index, &value), B_OK);
+	EXPECT_EQ(message.FindInt32(c.name, c.index, &value), c.status);
 	EXPECT_EQ(value, 99);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MessageFindFailure,
-                         testing::Values(FailedFind{"wrong_type", "s", 0},
-                                         FailedFind{"missing_name", "none", 0},
-                                         FailedFind{"index_past_end", "n", 2},
-                                         FailedFind{"negative_index", "n", -1},
-                                         FailedFind{"null_name", nullptr, 0}),
+                         testing::Values(FailedFind{"wrong_type", "s", 0, B_BAD_TYPE},
+                                         FailedFind{"missing_name", "none", 0, B_NAME_NOT_FOUND},
+                                         FailedFind{"index_past_end", "n", 2, B_BAD_INDEX},
+                                         FailedFind{"negative_index", "n", -1, B_BAD_INDEX},
+                                         FailedFind{"null_name", nullptr, 0, B_NAME_NOT_FOUND}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(MessageTest, AddingAnotherTypeUnderAnExistingNameIsRefused)

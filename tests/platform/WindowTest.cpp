@@ -14,6 +14,7 @@
 #include <TextView.h>
 #include <View.h>
 #include <Window.h>
+#include <WindowLock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -184,7 +185,7 @@ TEST_F(WindowTest, RunLeavesAWindowHiddenAndShowShowsIt)
 	EXPECT_TRUE(window->IsHidden());
 	// A running window is changed under its lock.
 	const auto locked = [window](auto change) {
-		ASSERT_TRUE(window->Lock());
+		ASSERT_TRUE(robot::LockWindow(window));
 		change();
 		window->Unlock();
 	};
@@ -210,7 +211,7 @@ TEST_F(WindowTest, TheShowCounterSeesAWindowThatIsGoneAgain)
 	window->Run();
 	ASSERT_TRUE(bot.WaitIdle());
 	EXPECT_EQ(shown.Count(), 0);
-	ASSERT_TRUE(window->Lock());
+	ASSERT_TRUE(robot::LockWindow(window));
 	window->Show();
 	window->Hide();
 	window->Unlock();
@@ -248,7 +249,7 @@ TEST_F(WindowTest, FramesMapToTheExactPixels)
 	ASSERT_TRUE(bot.FindView("Geometry", "MainView", &main));
 	EXPECT_EQ(main.red, 216);
 
-	ASSERT_TRUE(window->Lock());
+	ASSERT_TRUE(robot::LockWindow(window));
 	window->one->MoveTo(10, 60);
 	window->one->ResizeTo(46, 19);
 	window->ResizeTo(249, 149);
@@ -267,14 +268,14 @@ TEST_F(WindowTest, FramesMapToTheExactPixels)
 TEST_F(WindowTest, EnterPressesTheDefaultButtonAndTheTextFieldKeepsWhatIsTyped)
 {
 	TestWindow* window = Open("Keys");
-	ASSERT_TRUE(window->Lock());
+	ASSERT_TRUE(robot::LockWindow(window));
 	window->two->MakeDefault(true);
 	window->field->MakeFocus(true);
 	window->Unlock();
 	ASSERT_TRUE(bot.Type("Keys", "12 abc\nline two"));
 	ASSERT_TRUE(bot.PressKey("Keys", "Return"));
 	EXPECT_EQ(log.Codes(), (std::vector<uint32>{kMsgTwo}));
-	ASSERT_TRUE(window->Lock());
+	ASSERT_TRUE(robot::LockWindow(window));
 	EXPECT_STREQ(window->field->Text(), "12 abc\nline two");
 	window->Unlock();
 	robot::ViewInfo two;
@@ -285,7 +286,7 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonAndTheTextFieldKeepsWhatIsTyped)
 TEST_F(WindowTest, LabelsAreAccessibleNamesAndFollowChanges)
 {
 	TestWindow* window = Open("Names");
-	ASSERT_TRUE(window->Lock());
+	ASSERT_TRUE(robot::LockWindow(window));
 	window->one->SetLabel("Bronx");
 	static_cast<BStringView*>(window->FindView("Caption"))->SetText("$5500");
 	window->Unlock();
@@ -330,7 +331,7 @@ TEST_F(WindowTest, AQuitWindowTakesItsWidgetWithItAndItsMessengerFailsQuietly)
 {
 	TestWindow* window = Open("Short-lived");
 	BMessenger messenger(window);
-	ASSERT_TRUE(window->Lock());
+	ASSERT_TRUE(robot::LockWindow(window));
 	window->Quit();
 	EXPECT_FALSE(bot.IsVisible("Short-lived"));
 	EXPECT_FALSE(bot.FindWindow("Short-lived", nullptr));

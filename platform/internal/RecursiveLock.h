@@ -14,6 +14,8 @@ class RecursiveLock {
 public:
 	// False once the lock is closed; the caller then holds nothing.
 	bool Lock();
+	// Lock() that gives up after the time: B_OK, B_TIMED_OUT, or B_BAD_VALUE once closed.
+	status_t LockWithTimeout(bigtime_t timeout);
 	void Unlock();
 	// Gives up every hold of the calling thread and answers how many it had.
 	int32 UnlockAll();
@@ -37,7 +39,7 @@ private:
 	{
 		return fOwner.load(std::memory_order_relaxed) == self;
 	}
-	bool LockAs(std::thread::id self, std::unique_lock<std::mutex>& lock);
+	status_t LockAs(std::thread::id self, std::unique_lock<std::mutex>& lock, bigtime_t timeout);
 	void Release(std::unique_lock<std::mutex>& lock);
 
 	mutable std::mutex fMutex;
@@ -46,7 +48,7 @@ private:
 	// changes the count while it is above zero.
 	std::atomic<std::thread::id> fOwner{std::thread::id()};
 	std::atomic<int32> fCount{0};
-	// Threads waiting in Lock(), read by the holder between messages.
+	// Threads waiting in Lock() or LockWithTimeout(), read by the holder between messages.
 	std::atomic<int32> fWaiting{0};
 	// The holder let go for a waiter and waits until one has taken the lock.
 	bool fHandingOver = false;

@@ -60,11 +60,6 @@ bool LooperPort::Push(BMessage&& message, int32 handlerToken)
 	return true;
 }
 
-bool LooperPort::Push(std::unique_ptr<BMessage> message, int32 handlerToken)
-{
-	return Push(std::move(*message), handlerToken);
-}
-
 bool LooperPort::PushCopy(const BMessage& message, const Postmark& postmark, int32 handlerToken)
 {
 	if (!IsSmall(message)) {

@@ -15,34 +15,46 @@ constexpr bigtime_t kHandOverWait = 2000;
 
 bool RecursiveLock::Lock()
 {
+	return LockWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
+}
+
+status_t RecursiveLock::LockWithTimeout(bigtime_t timeout)
+{
 	const auto self = std::this_thread::get_id();
 	if (IsOwner(self)) {
 		fCount.store(fCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-		return true;
+		return B_OK;
 	}
 	std::unique_lock lock(fMutex);
-	return LockAs(self, lock);
+	return LockAs(self, lock, timeout);
 }
 
 // On the display's thread the wait keeps the display going: the holder may be waiting on it.
-bool RecursiveLock::LockAs(std::thread::id self, std::unique_lock<std::mutex>& lock)
+status_t RecursiveLock::LockAs(std::thread::id self, std::unique_lock<std::mutex>& lock,
+                               bigtime_t timeout)
 {
 	if (fCount.load(std::memory_order_relaxed) != 0 && !fClosed) {
 		fWaiting.fetch_add(1, std::memory_order_relaxed);
-		display::WaitUntil(lock, fCondition, [this] {
-			return fCount.load(std::memory_order_relaxed) == 0 || fClosed;
-		});
+		const bool free = display::WaitUntil(
+		    lock, fCondition,
+		    [this] { return fCount.load(std::memory_order_relaxed) == 0 || fClosed; }, timeout);
 		fWaiting.fetch_sub(1, std::memory_order_relaxed);
+		if (!free) {
+			// A holder handing the lock over waits for waiters; this one is no longer one.
+			if (fHandingOver)
+				display::Notify(fCondition);
+			return B_TIMED_OUT;
+		}
 	}
 	if (fClosed)
-		return false;
+		return B_BAD_VALUE;
 	fOwner.store(self, std::memory_order_relaxed);
 	fCount.store(1, std::memory_order_relaxed);
 	if (fHandingOver) {
 		fHandingOver = false;
 		display::Notify(fCondition);
 	}
-	return true;
+	return B_OK;
 }
 
 void RecursiveLock::Unlock()
@@ -122,7 +134,7 @@ bool RecursiveLock::LockAfterOthers()
 	    },
 	    kHandOverWait);
 	fHandingOver = false;
-	return LockAs(self, lock);
+	return LockAs(self, lock, B_INFINITE_TIMEOUT) == B_OK;
 }
 
 } // namespace kit

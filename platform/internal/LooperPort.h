@@ -21,7 +21,6 @@ struct LooperPort {
 
 	// False once the looper has stopped taking messages.
 	bool Push(BMessage&& message, int32 handlerToken);
-	bool Push(std::unique_ptr<BMessage> message, int32 handlerToken);
 	// Queues a copy of the message, stamped.
 	bool PushCopy(const BMessage& message, const Postmark& postmark, int32 handlerToken);
 	// The looper's thread handles the messages where they lie, and takes them without the

@@ -1,0 +1,20 @@
+# Fails, naming each, when a source under FOLDERS names a header by a path: a quoted include
+# with a folder in it, or any include that climbs ("..").
+cmake_minimum_required(VERSION 3.25)
+set(found 0)
+foreach(folder ${FOLDERS})
+  file(GLOB_RECURSE sources ${folder}/*.h ${folder}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS includes)
+      if(line MATCHES "include[ \t]*(\"[^\"]*/[^\"]*\"|<[^>]*\\.\\.[^>]*>)")
+        message(NOTICE "${source}: ${line}")
+        math(EXPR found "${found} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(found GREATER 0)
+  message(FATAL_ERROR "${found} include(s) by a path: name the header alone, and let the "
+                      "layer's include path find it")
+endif()
