@@ -276,9 +276,9 @@ class ChaseTableTest : public CopHuntTest, public testing::WithParamInterface<Ch
 TEST_P(ChaseTableTest, PlaysTheScript)
 {
 	const ChaseCase& c = GetParam();
-	Arrive(c.cops, c.guns, c.cash);
-	Chase(c.draws);
-	Play(c.steps);
+	ASSERT_NO_FATAL_FAILURE(Arrive(c.cops, c.guns, c.cash));
+	ASSERT_NO_FATAL_FAILURE(Chase(c.draws));
+	ASSERT_NO_FATAL_FAILURE(Play(c.steps));
 	ASSERT_TRUE(game.ReadPlayer([&](const Player& p) {
 		EXPECT_EQ(p.getCopCount(), c.copsAfter);
 		EXPECT_EQ(p.getCash(), c.cashAfter);
@@ -310,16 +310,17 @@ INSTANTIATE_TEST_SUITE_P(Chases, ChaseTableTest, testing::ValuesIn(kChases),
 // "still"; once the last is dead no chase comes again.
 TEST_F(CopHuntTest, LaterChasesRememberTheDeadAndStartAfresh)
 {
-	Arrive(2, 1, 2000);
-	Chase({0, 1, 0, 3, 1});
-	Play({Question(kTwo, false, "Fight"), kKilled, kTheyMissed, Question(kOne, true, "Run"),
-	      Question(kOne, true, "Run"), kLost});
-	Chase({1});
-	Play({Question(kOne, false, "Run"), kLost});
-	Chase({0});
-	Play({Question(kOne, false, "Fight"), kKilled});
-	Chase({});
-	Play({});
+	ASSERT_NO_FATAL_FAILURE(Arrive(2, 1, 2000));
+	ASSERT_NO_FATAL_FAILURE(Chase({0, 1, 0, 3, 1}));
+	ASSERT_NO_FATAL_FAILURE(
+	    Play({Question(kTwo, false, "Fight"), kKilled, kTheyMissed, Question(kOne, true, "Run"),
+	          Question(kOne, true, "Run"), kLost}));
+	ASSERT_NO_FATAL_FAILURE(Chase({1}));
+	ASSERT_NO_FATAL_FAILURE(Play({Question(kOne, false, "Run"), kLost}));
+	ASSERT_NO_FATAL_FAILURE(Chase({0}));
+	ASSERT_NO_FATAL_FAILURE(Play({Question(kOne, false, "Fight"), kKilled}));
+	ASSERT_NO_FATAL_FAILURE(Chase({}));
+	ASSERT_NO_FATAL_FAILURE(Play({}));
 	ASSERT_TRUE(game.ReadPlayer([](const Player& p) { EXPECT_EQ(p.getCopCount(), 0); }));
 }
 
@@ -328,8 +329,8 @@ TEST_F(CopHuntTest, LaterChasesRememberTheDeadAndStartAfresh)
 TEST_F(CopHuntTest, AQuestionLeftUnansweredAtTheEndStopsTheChase)
 {
 	const std::vector<int> draws = {0, 0, 0};
-	Arrive(3, 1, 2000);
-	Chase(draws);
+	ASSERT_NO_FATAL_FAILURE(Arrive(3, 1, 2000));
+	ASSERT_NO_FATAL_FAILURE(Chase(draws));
 	robot::AlertInfo question;
 	ASSERT_TRUE(bot.WaitForAlert(&question));
 	EXPECT_EQ(question.text, std::string(kThree) + kChasing);

@@ -306,7 +306,7 @@ TEST_P(MarketRowTest, FiresAloneWithItsTextPriceAndFind)
 	arrival.offMarket = {off, off, off};
 	for (int row = 0; row < 17; row++)
 		arrival.draws.market[size_t(row)] = row == c.row ? kOneIn[row] * 3 : kOneIn[row] - 1;
-	gametest::PlayArrival(game, arrival, {News(c.text)});
+	ASSERT_NO_FATAL_FAILURE(gametest::PlayArrival(game, arrival, {News(c.text)}));
 	ASSERT_TRUE(game.Robot().WaitIdle());
 
 	PriceLabels expected;
@@ -336,7 +336,7 @@ TEST_P(EventsTest, Arrival)
 {
 	const EventCase& c = GetParam();
 	GameSession game;
-	gametest::PlayArrival(game, c.arrival, c.alerts);
+	ASSERT_NO_FATAL_FAILURE(gametest::PlayArrival(game, c.arrival, c.alerts));
 	ASSERT_TRUE(game.Robot().WaitIdle());
 	if (c.after) {
 		EXPECT_TRUE(game.ReadPlayer(c.after));
