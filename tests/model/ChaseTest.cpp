@@ -12,6 +12,17 @@
 #include "DrawScript.h"
 #include "Player.h"
 
+namespace chase {
+
+// What a failing case prints of a move.
+void PrintTo(const Beat& beat, std::ostream* out)
+{
+	*out << "{news " << int(beat.news) << ", outcome " << int(beat.outcome)
+	     << (beat.returnFire ? ", return fire}" : "}");
+}
+
+} // namespace chase
+
 namespace {
 
 using chase::Beat;
