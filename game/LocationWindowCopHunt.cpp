@@ -2,35 +2,21 @@
 #include <string>
 
 #include "Alert.h"
-#include "Chance.h"
-#include "GameTables.h"
+#include "Chase.h"
 #include "LocationWindow.h"
 #include "Notice.h"
 #include "Player.h"
 
 namespace {
 
-enum class Chase { kOn, kEnded, kBusted };
-
 constexpr const char* kPoliceTitle = "Police";
 constexpr const char* kRun = "Run";
 constexpr const char* kFight = "Fight";
 constexpr int32 kFightAnswer = 1;
 
-constexpr const char* kLostThem = "You lost them in the alleys.";
-constexpr const char* kDeadEnd = "You ran into a dead end, and the cops found you.";
 constexpr const char* kGunTitle = "Gun";
-constexpr const char* kNoGun = "You do not have a gun.";
-constexpr const char* kKilledOne = "You shot and killed one of the cops.";
-constexpr const char* kMissed = "You shot at the cops, but missed.";
-constexpr const char* kTheyMissed = "The cops shot at you, but missed.";
-constexpr const char* kDied = "The cops shot you. You died.";
-constexpr const char* kWounded = "The cops shot you, and you are wounded.";
 constexpr const char* kBustedTitle = "Busted!";
 constexpr const char* kSeized = "The cops seized all your dope and half your cash.";
-
-// Marks a player shot dead for the game-over window.
-constexpr int32 kDeadCopCount = -1;
 
 // Any count but two or three reads as Hardass alone.
 const char* Prefix(int32 cops)
@@ -58,68 +44,46 @@ int32 Ask(const std::string& question)
 	    ->Go();
 }
 
-// One chance in n, from a fresh draw.
-bool OneIn(int n)
+const char* Text(chase::News news)
 {
-	return Chance::Draw() % n == 0;
+	switch (news) {
+	case chase::News::kLostThem:
+		return "You lost them in the alleys.";
+	case chase::News::kDeadEnd:
+		return "You ran into a dead end, and the cops found you.";
+	case chase::News::kNoGun:
+		return "You do not have a gun.";
+	case chase::News::kKilledOne:
+		return "You shot and killed one of the cops.";
+	case chase::News::kMissed:
+		return "You shot at the cops, but missed.";
+	case chase::News::kTheyMissed:
+		return "The cops shot at you, but missed.";
+	case chase::News::kDied:
+		return "The cops shot you. You died.";
+	case chase::News::kWounded:
+		return "The cops shot you, and you are wounded.";
+	case chase::News::kNothing:
+		break;
+	}
+	return nullptr;
 }
 
-// Two chances in three to get away; of the rest, one in five ends in a dead end.
-Chase RunAway()
+chase::Outcome Show(const chase::Beat& beat)
 {
-	if (!OneIn(3)) {
-		ShowNotice(kPoliceTitle, kLostThem);
-		return Chase::kEnded;
-	}
-	if (OneIn(5)) {
-		ShowNotice(kPoliceTitle, kDeadEnd);
-		return Chase::kBusted;
-	}
-	return Chase::kOn;
+	if (beat.news != chase::News::kNothing)
+		ShowNotice(beat.news == chase::News::kNoGun ? kGunTitle : kPoliceTitle, Text(beat.news));
+	return beat.outcome;
 }
 
-// Four in five miss; of the rest, one in five kills and the others wound.
-Chase ReturnFire(Player* player)
+// The player's shot is told before the cops' answer is drawn.
+chase::Outcome Exchange(int32 answer, Player& player)
 {
-	if (!OneIn(5)) {
-		ShowNotice(kPoliceTitle, kTheyMissed);
-		return Chase::kOn;
-	}
-	if (OneIn(5)) {
-		ShowNotice(kPoliceTitle, kDied);
-		player->setTimeLeft(0);
-		player->setCopCount(kDeadCopCount);
-		return Chase::kEnded;
-	}
-	ShowNotice(kPoliceTitle, kWounded);
-	return Chase::kBusted;
-}
-
-// The last cop killed cannot shoot back.
-Chase FightBack(Player* player)
-{
-	if (player->getGuns() == 0) {
-		ShowNotice(kGunTitle, kNoGun);
-		return Chase::kOn;
-	}
-	if (OneIn(4)) {
-		ShowNotice(kPoliceTitle, kKilledOne);
-		player->setCopCount(player->getCopCount() - 1);
-		if (player->getCopCount() <= 0)
-			return Chase::kEnded;
-	} else {
-		ShowNotice(kPoliceTitle, kMissed);
-	}
-	return ReturnFire(player);
-}
-
-void Bust(Player* player)
-{
-	ShowNotice(kBustedTitle, kSeized);
-	for (int32 i = 0; i < kDrugCount; i++)
-		player->setDrugs(i, 0);
-	player->setTotal(0);
-	player->setCash(player->getCash() / 2);
+	if (answer != kFightAnswer)
+		return Show(chase::Run());
+	const chase::Beat shot = chase::Fight(player);
+	Show(shot);
+	return shot.returnFire ? Show(chase::ReturnFire(player)) : shot.outcome;
 }
 
 } // namespace
@@ -128,18 +92,20 @@ void Bust(Player* player)
 // nothing else touches the Player meanwhile. The caller refreshes the labels.
 void LocationWindow::myCopHunt()
 {
-	if (player->getCopCount() <= 0)
+	if (!chase::CopsLeft(*player))
 		return;
-	Chase chase = Chase::kOn;
+	chase::Outcome outcome = chase::Outcome::kOn;
 	bool still = false;
-	while (chase == Chase::kOn) {
+	while (outcome == chase::Outcome::kOn) {
 		const int32 answer = Ask(Question(player->getCopCount(), still));
 		// Only a window going away answers no button: the chase ends as it stands.
 		if (answer < 0)
 			return;
-		chase = answer == kFightAnswer ? FightBack(player) : RunAway();
+		outcome = Exchange(answer, *player);
 		still = true;
 	}
-	if (chase == Chase::kBusted)
-		Bust(player);
+	if (outcome == chase::Outcome::kBusted) {
+		ShowNotice(kBustedTitle, kSeized);
+		chase::Bust(*player);
+	}
 }

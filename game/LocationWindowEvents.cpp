@@ -1,10 +1,9 @@
 // The main window's arrivals: police, the end of the game, the offers, the market's news, the
 // Bronx, and the end of a bank or loan shark visit.
-#include <algorithm>
 #include <cstring>
 
 #include "Alert.h"
-#include "Chance.h"
+#include "Arrival.h"
 #include "GameMessages.h"
 #include "LocationWindow.h"
 #include "MarketEvents.h"
@@ -15,13 +14,6 @@
 #include "SkelvaneHigh.h"
 
 namespace {
-
-constexpr int32 kPoliceOneIn = 7;
-constexpr int32 kCoatOneIn = 10;
-constexpr int32 kGunOneIn = 10;
-constexpr int32 kCoatPrice = 200;
-constexpr int32 kCoatPockets = 40;
-constexpr int32 kGunPrice = 400;
 
 constexpr int32 kYes = 1;
 
@@ -46,11 +38,6 @@ bool Ask(const char* title, const char* question)
 	       == kYes;
 }
 
-bool OneIn(int32 n)
-{
-	return Chance::Draw() % n == 0;
-}
-
 } // namespace
 
 // Strictly in this order, one draw per test; the end of the game cuts the arrival short.
@@ -62,8 +49,7 @@ void LocationWindow::myEvents()
 		return;
 	}
 	offerCoat();
-	if (player->getGuns() == 0)
-		offerGun();
+	offerGun();
 	for (const MarketEvent& event : market_events)
 		marketEvent(event);
 	if (Title() != nullptr && std::strcmp(Title(), kBronx) == 0)
@@ -72,7 +58,7 @@ void LocationWindow::myEvents()
 
 void LocationWindow::police()
 {
-	if (OneIn(kPoliceOneIn) && player->getTimeLeft() != 0 && player->getTotal() != 0) {
+	if (arrival::PoliceChase(*player)) {
 		myCopHunt();
 		myChangeAllLabels();
 	}
@@ -106,45 +92,33 @@ void LocationWindow::settle()
 
 void LocationWindow::offerCoat()
 {
-	if (!OneIn(kCoatOneIn) || !Ask(kCoatTitle, kCoatQuestion))
+	if (!arrival::CoatOffered() || !Ask(kCoatTitle, kCoatQuestion))
 		return;
-	if (player->getCash() < kCoatPrice) {
+	if (!arrival::BuyCoat(*player)) {
 		ShowNotice(kMoneyTitle, kNotEnoughMoney);
 		return;
 	}
-	player->addCash(-kCoatPrice);
-	player->setCoat(SaturatingAdd(player->getCoat(), kCoatPockets));
 	myChangeAllLabels();
 }
 
-// Drawn for only while the player has no gun.
 void LocationWindow::offerGun()
 {
-	if (!OneIn(kGunOneIn) || !Ask(kGunTitle, kGunQuestion))
+	if (!arrival::GunOffered(*player) || !Ask(kGunTitle, kGunQuestion))
 		return;
-	if (player->getCash() < kGunPrice) {
+	if (!arrival::BuyGun(*player)) {
 		ShowNotice(kMoneyTitle, kNotEnoughMoney);
 		return;
 	}
-	player->addCash(-kGunPrice);
-	player->setGuns(1);
 	myChangeAllLabels();
 }
 
-// A draw for every row, fired or not; a drug not on sale here today is never news.
+// The news is told before its effect is shown; a full coat gets the news and nothing else.
 void LocationWindow::marketEvent(const MarketEvent& event)
 {
-	if (!OneIn(event.oneIn) || prices[event.drug] == 0)
+	if (!event.Fires(prices[event.drug]))
 		return;
 	ShowNotice(kNewsTitle, event.newsText);
-	int32& price = prices[event.drug];
-	if (event.priceMultiplier > 0)
-		price = SaturateToInt32(int64(price) * event.priceMultiplier);
-	if (event.priceDivisor > 0)
-		price /= event.priceDivisor;
-	// Only as much as the coat has room for; a full coat gets the news and nothing else.
-	const int64 room = std::max<int64>(int64(player->getCoat()) - player->getTotal(), 0);
-	player->addDrug(event.drug, int32(std::min<int64>(event.foundAmount, room)));
+	event.Apply(prices[event.drug], *player);
 	myChangeAllLabels();
 }
 

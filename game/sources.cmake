@@ -5,6 +5,5 @@ target_sources(skelvane_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LocationWindowReading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocationWindowTrading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocationWindowTravel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MarketEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Notice.cpp
 )

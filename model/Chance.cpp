@@ -44,6 +44,11 @@ int Chance::Draw()
 	return std::rand();
 }
 
+bool Chance::OneIn(int n)
+{
+	return Draw() % n == 0;
+}
+
 std::time_t Chance::Now()
 {
 	{

@@ -14,6 +14,8 @@ public:
 	static void FixSeed(unsigned seed);
 	// A non-negative number, as rand() gives.
 	static int Draw();
+	// One chance in n, from a fresh draw: Draw() % n == 0.
+	static bool OneIn(int n);
 	// The time in whole seconds.
 	static std::time_t Now();
 

@@ -263,7 +263,8 @@ protected:
 			EXPECT_EQ(alert.type, B_INFO_ALERT);
 		}
 		ASSERT_TRUE(bot.WaitIdle());
-		EXPECT_EQ(bot.CountAlerts(), 0) << "an alert more than the script";
+		// The window waits for an answer to it: nothing can be read from it until then.
+		ASSERT_EQ(bot.CountAlerts(), 0) << "an alert more than the script";
 		EXPECT_EQ(Chance::PendingDraws(), 0) << "draws left over";
 	}
 

@@ -1,5 +1,11 @@
-// The market's news, row by row.
+// The market's news, row by row, and what a row does when it fires.
 #include "MarketEvents.h"
+
+#include <algorithm>
+
+#include "Chance.h"
+#include "Money.h"
+#include "Player.h"
 
 // Rows 0 to 5 and 12 have two blanks after their first exclamation mark.
 const MarketEvent market_events[kMarketEventCount] = {
@@ -22,3 +28,22 @@ const MarketEvent market_events[kMarketEventCount] = {
     {45, "You found some Acid on a dead dude in the subway!", 0, 0, 0, 6},
     {35, "You found some PCP on a dead dude in the subway!", 3, 0, 0, 4},
 };
+
+// A drug not on sale here today is never news.
+bool MarketEvent::Fires(int32 price) const
+{
+	return Chance::OneIn(oneIn) && price != 0;
+}
+
+// Prices saturate rather than wrap; only as much is found as the coat has room for.
+int32 MarketEvent::Apply(int32& price, Player& player) const
+{
+	if (priceMultiplier > 0)
+		price = SaturateToInt32(int64(price) * priceMultiplier);
+	if (priceDivisor > 0)
+		price /= priceDivisor;
+	const int64 room = std::max<int64>(int64(player.getCoat()) - player.getTotal(), 0);
+	const int32 found = int32(std::min<int64>(foundAmount, room));
+	player.addDrug(drug, found);
+	return found;
+}
