@@ -44,14 +44,22 @@ deb() {
 	# lintian leaves its ELF caches in the temporary folder: let that be ours.
 	export TMPDIR=$work
 	copy_tree "$file" "$work/skelvane"
+	local said
+	said=$(cd "$work/skelvane" && dpkg-parsechangelog --show-field Version)
+	[[ "$said" == "$version" ]] || {
+		echo "debian/changelog is at $said, the build at $version: the two must agree" >&2
+		exit 1
+	}
 	(cd "$work/skelvane" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
 		dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 || {
 		tail -n 60 "$work/build.log" >&2
 		exit 1
 	}
-	local package=$work/skelvane_${version}_$(dpkg --print-architecture).deb
-	local changes=${package%.deb}.changes
-	for made in "$package" "$changes" "$work/skelvane-dbgsym_${version}_$(dpkg --print-architecture).deb"; do
+	local arch package changes
+	arch=$(dpkg --print-architecture)
+	package=$work/skelvane_${version}_$arch.deb
+	changes=$work/skelvane_${version}_$arch.changes
+	for made in "$package" "$changes" "$work/skelvane-dbgsym_${version}_$arch.deb"; do
 		[[ -f "$made" ]] || {
 			echo "dpkg-buildpackage made no $(basename "$made")" >&2
 			ls "$work" >&2
