@@ -9,7 +9,7 @@
 #include "GameMessages.h"
 #include "GameState.h"
 #include "LocationSelectionWindow.h"
-#include "LocationWindow.h"
+#include "Looper.h"
 #include "Message.h"
 #include "SkelvaneIcons.h"
 
@@ -151,6 +151,9 @@ void SkelvaneApplication::restartGame()
 
 // The travel window first, so that no move can start; then the main window, which takes its
 // amount windows with it. Quit() from this thread waits until each window's thread is over.
+// It ends the loop without asking QuitRequested, so the main window's quitAppOnClose plays no
+// part: only a close the player asked for before, still queued, would read it, and then the
+// program ends as asked.
 void SkelvaneApplication::closeGameWindows()
 {
 	if (selectionMessenger.LockTarget())
@@ -161,9 +164,7 @@ void SkelvaneApplication::closeGameWindows()
 	if (locationMessenger.LockTarget()) {
 		BLooper* looper = nullptr;
 		locationMessenger.Target(&looper);
-		auto* locationWindow = static_cast<LocationWindow*>(looper);
-		locationWindow->setQuitAppOnClose(false);
-		locationWindow->Quit();
+		looper->Quit();
 	}
 	locationMessenger = BMessenger();
 }

@@ -35,7 +35,6 @@ public:
 
 	// Window and labels.
 	void myChangeAllLabels();
-	void setQuitAppOnClose(bool quit) { quitAppOnClose = quit; }
 
 	// Prices and travel.
 	void makeDrugPrices(int count);
