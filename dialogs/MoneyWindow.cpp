@@ -10,6 +10,7 @@
 #include "LocationWindow.h"
 #include "Message.h"
 #include "Money.h"
+#include "MoneyRules.h"
 #include "Notice.h"
 #include "Player.h"
 #include "SingleInputWindow.h"
@@ -43,21 +44,31 @@ constexpr const char* kCreditRiskTitle = "Credit Risk";
 constexpr const char* kCreditRiskText = "The Loan Shark is unwilling to loan you that much money. "
                                         "He will loan you a maximum of $%i";
 
-// The loan shark lends thirty times the cash, never less than the smallest loan, and never so
-// much that the cash would pass the most he lets anybody carry.
-constexpr int64 kLoanFactor = 30;
-constexpr int64 kSmallestLoan = 5500;
-constexpr int64 kMostCashAfterLoan = 999999999;
-
-// Negative when the cash is already above the most.
-int64 LoanLimit(int32 cash)
+// Each refusal in its own words; nothing for an amount applied or ignored.
+void ShowRefusal(MoneyRefusal refusal, int64 limit)
 {
-	int64 limit = kLoanFactor * cash;
-	if (limit < kSmallestLoan)
-		limit = kSmallestLoan;
-	if (cash + limit > kMostCashAfterLoan)
-		limit = kMostCashAfterLoan - cash;
-	return limit;
+	char text[256];
+	switch (refusal) {
+	case MoneyRefusal::kNone:
+	case MoneyRefusal::kIgnored:
+		return;
+	case MoneyRefusal::kNoDebt:
+		ShowNotice(kMoneyTitle, kNoDebt);
+		return;
+	case MoneyRefusal::kNoMoreLoans:
+		ShowNotice(kLoanSharkTitle, kNoMoreLoans);
+		return;
+	case MoneyRefusal::kNotEnoughMoney:
+		ShowNotice(kMoneyTitle, kNotEnoughMoney);
+		return;
+	case MoneyRefusal::kOverpay:
+		ShowNotice(kMoneyTitle, kOverpay);
+		return;
+	case MoneyRefusal::kCreditRisk:
+		std::snprintf(text, sizeof(text), kCreditRiskText, int(limit));
+		ShowNotice(kCreditRiskTitle, text);
+		return;
+	}
 }
 
 BButton* AddButton(BView* parent, BRect frame, const char* name, const std::string& label,
@@ -73,10 +84,10 @@ BButton* AddButton(BView* parent, BRect frame, const char* name, const std::stri
 
 } // namespace
 
-MoneyWindow::MoneyWindow(int32 mode, std::string title, std::string prompt, std::string firstLabel,
+MoneyWindow::MoneyWindow(Mode mode, std::string title, std::string prompt, std::string firstLabel,
                          std::string secondLabel, Player* player, LocationWindow* locationWindow)
     : BWindow(kFrame, title.c_str(), B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), mode(mode),
-      player(player), locationWindow(locationWindow), pendingAction(0), hasBorrowed(0),
+      player(player), locationWindow(locationWindow), pendingAction(0), hasBorrowed(false),
       locationMessenger(locationWindow)
 {
 	build(prompt, firstLabel, secondLabel);
@@ -169,13 +180,13 @@ void MoneyWindow::firstActionPressed()
 		ask(kDepositQuestion);
 		return;
 	}
-	bool noDebt = false;
-	if (!withPlayer([&](Player& p) { noDebt = p.getDebt() < 1; })) {
+	MoneyRefusal refusal = MoneyRefusal::kNone;
+	if (!withPlayer([&](Player& p) { refusal = CheckRepay(p); })) {
 		pendingAction = 0;
 		return;
 	}
-	if (noDebt) {
-		ShowNotice(kMoneyTitle, kNoDebt);
+	if (refusal != MoneyRefusal::kNone) {
+		ShowRefusal(refusal, 0);
 		pendingAction = 0;
 		return;
 	}
@@ -188,8 +199,9 @@ void MoneyWindow::secondActionPressed()
 		ask(kWithdrawQuestion);
 		return;
 	}
-	if (hasBorrowed == 1) {
-		ShowNotice(kLoanSharkTitle, kNoMoreLoans);
+	const MoneyRefusal refusal = CheckBorrow(hasBorrowed);
+	if (refusal != MoneyRefusal::kNone) {
+		ShowRefusal(refusal, 0);
 		pendingAction = 0;
 		return;
 	}
@@ -241,78 +253,32 @@ bool MoneyWindow::withPlayer(const std::function<void(Player&)>& use)
 
 void MoneyWindow::myDeposit(int32 amount)
 {
-	if (amount < 0)
-		return;
-	bool refused = false;
-	withPlayer([&](Player& p) {
-		refused = amount > p.getCash();
-		if (refused)
-			return;
-		p.addBank(amount);
-		p.addCash(-amount);
-	});
-	if (refused)
-		ShowNotice(kMoneyTitle, kNotEnoughMoney);
+	MoneyRefusal refusal = MoneyRefusal::kIgnored;
+	withPlayer([&](Player& p) { refusal = Deposit(&p, amount); });
+	ShowRefusal(refusal, 0);
 }
 
 void MoneyWindow::myWithdraw(int32 amount)
 {
-	if (amount < 0)
-		return;
-	bool refused = false;
-	withPlayer([&](Player& p) {
-		refused = int64(p.getBank()) - amount < 0;
-		if (refused)
-			return;
-		p.addBank(-amount);
-		p.addCash(amount);
-	});
-	if (refused)
-		ShowNotice(kMoneyTitle, kNotEnoughMoney);
+	MoneyRefusal refusal = MoneyRefusal::kIgnored;
+	withPlayer([&](Player& p) { refusal = Withdraw(&p, amount); });
+	ShowRefusal(refusal, 0);
 }
 
-// The cash is checked first, so an amount above both the cash and the debt is a money matter.
 void MoneyWindow::myRepay(int32 amount)
 {
-	if (amount < 0)
-		return;
-	const char* refusal = nullptr;
-	withPlayer([&](Player& p) {
-		if (int64(p.getCash()) - amount < 0)
-			refusal = kNotEnoughMoney;
-		else if (int64(p.getDebt()) - amount < 0)
-			refusal = kOverpay;
-		if (refusal != nullptr)
-			return;
-		p.addDebt(-amount);
-		p.addCash(-amount);
-	});
-	if (refusal != nullptr)
-		ShowNotice(kMoneyTitle, refusal);
+	MoneyRefusal refusal = MoneyRefusal::kIgnored;
+	withPlayer([&](Player& p) { refusal = Repay(&p, amount); });
+	ShowRefusal(refusal, 0);
 }
 
 // A loan of nothing is still the one loan of this visit.
 void MoneyWindow::myBorrow(int32 amount)
 {
-	if (amount < 0)
-		return;
+	MoneyRefusal refusal = MoneyRefusal::kIgnored;
 	int64 limit = 0;
-	bool granted = false;
-	const bool reached = withPlayer([&](Player& p) {
-		limit = LoanLimit(p.getCash());
-		granted = amount <= limit;
-		if (!granted)
-			return;
-		p.addDebt(amount);
-		p.addCash(amount);
-	});
-	if (granted) {
-		hasBorrowed = 1;
-		return;
-	}
-	if (!reached)
-		return;
-	char text[256];
-	std::snprintf(text, sizeof(text), kCreditRiskText, int(limit));
-	ShowNotice(kCreditRiskTitle, text);
+	withPlayer([&](Player& p) { refusal = Borrow(&p, amount, &limit); });
+	if (refusal == MoneyRefusal::kNone)
+		hasBorrowed = true;
+	ShowRefusal(refusal, limit);
 }

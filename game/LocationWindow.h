@@ -8,6 +8,7 @@
 #include "GameState.h"
 #include "GameTables.h"
 #include "Messenger.h"
+#include "MoneyWindow.h"
 #include "Window.h"
 
 class BButton;
@@ -74,14 +75,12 @@ private:
 	void marketEvent(const MarketEvent& event);
 	void offerLoanShark();
 	void offerBank();
-	void openMoneyWindow(int32 mode, const char* title, const char* prompt, const char* first,
-	                     const char* second);
+	void openMoneyWindow(MoneyWindow::Mode mode, const char* title, const char* prompt,
+	                     const char* first, const char* second);
 
 	void completeTrade(BMessage* answer);
 	void cancelTrade(BMessage* answer);
 	bool answersAnOlderQuestion(BMessage* answer) const;
-	void sell(int32 i, int32 amount);
-	void buy(int32 i, int32 amount);
 	void finishQuestion();
 	void ask(const char* title, const std::string& prompt);
 	void closeDialogs();

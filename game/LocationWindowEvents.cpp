@@ -9,9 +9,11 @@
 #include "LocationWindow.h"
 #include "MarketEvents.h"
 #include "Money.h"
+#include "MoneyRules.h"
 #include "MoneyWindow.h"
 #include "Notice.h"
 #include "Player.h"
+#include "Settlement.h"
 #include "SkelvaneHigh.h"
 
 namespace {
@@ -88,20 +90,9 @@ void LocationWindow::endGame()
 	PostMessage(B_QUIT_REQUESTED);
 }
 
-// Sums in 64 bits, stopping at the ends of the range: a fortune must not wrap into a debt.
 void LocationWindow::settle()
 {
-	player->setCash(
-	    SaturateToInt32(int64(player->getCash()) + player->getBank() - player->getDebt()));
-	player->setBank(0);
-	player->setDebt(0);
-	makeDrugPrices(0);
-	for (int32 i = 0; i < kDrugCount; i++) {
-		player->addCash(SaturateToInt32(int64(player->getDrugs(i)) * prices[i]));
-		player->setDrugs(i, 0);
-	}
-	// The carried total follows the holdings it counts.
-	player->setTotal(0);
+	Settle(&state);
 }
 
 void LocationWindow::offerCoat()
@@ -173,7 +164,7 @@ void LocationWindow::offerBank()
 
 // The window shows itself and may be gone again before its pointer could be asked for a
 // messenger; it goes with this window too.
-void LocationWindow::openMoneyWindow(int32 mode, const char* title, const char* prompt,
+void LocationWindow::openMoneyWindow(MoneyWindow::Mode mode, const char* title, const char* prompt,
                                      const char* first, const char* second)
 {
 	new MoneyWindow(mode, title, prompt, first, second, player, this);
@@ -190,8 +181,14 @@ void LocationWindow::moneyWindowClosed(BMessage* message)
 	if (sender.LooperId() >= 0 && sender != moneyDialog)
 		return;
 	moneyDialog = BMessenger();
-	if (pendingAction == PendingAction::LoanShark())
+	switch (MoneyWindowClosed(pendingAction)) {
+	case AfterMoneyWindow::kOfferBank:
 		offerBank();
-	else
+		break;
+	case AfterMoneyWindow::kEndVisit:
 		pendingAction = PendingAction::None();
+		break;
+	case AfterMoneyWindow::kNothing:
+		break;
+	}
 }

@@ -1,5 +1,4 @@
 // The main window's trading: opening a purchase or a sale, and completing it on the answer.
-#include <algorithm>
 #include <string>
 
 #include "Button.h"
@@ -11,6 +10,7 @@
 #include "Notice.h"
 #include "Player.h"
 #include "SingleInputWindow.h"
+#include "TradeRules.h"
 
 namespace {
 
@@ -26,29 +26,51 @@ constexpr const char* kNobodyBuying = "Nobody wants to buy that drug here.";
 constexpr const char* kSellTooMuchTitle = "Sell Drugs";
 constexpr const char* kSellTooMuch = "You don't have that much of that drug to sell.";
 
+// Each refusal in its own words; nothing for a trade made or an amount ignored.
+void ShowRefusal(TradeRefusal refusal)
+{
+	switch (refusal) {
+	case TradeRefusal::kNone:
+	case TradeRefusal::kIgnored:
+		return;
+	case TradeRefusal::kNobodySelling:
+		ShowNotice(kErrorTitle, kNobodySelling);
+		return;
+	case TradeRefusal::kCannotAfford:
+		ShowNotice(kErrorTitle, kCannotAfford);
+		return;
+	case TradeRefusal::kNoRoom:
+		ShowNotice(kErrorTitle, kNoRoom);
+		return;
+	case TradeRefusal::kNoneToSell:
+		ShowNotice(kErrorTitle, kNoneToSell);
+		return;
+	case TradeRefusal::kNobodyBuying:
+		ShowNotice(kErrorTitle, kNobodyBuying);
+		return;
+	case TradeRefusal::kSellTooMuch:
+		ShowNotice(kSellTooMuchTitle, kSellTooMuch);
+		return;
+	case TradeRefusal::kNotEnoughMoney:
+		ShowNotice(kMoneyTitle, kNotEnoughMoney);
+		return;
+	}
+}
+
 } // namespace
 
 bool LocationWindow::myBuyDrugs(int i)
 {
 	if (!pendingAction.IsNone())
 		return false;
-	const int32 price = prices[i];
-	if (price == 0) {
-		ShowNotice(kErrorTitle, kNobodySelling);
+	const TradeRefusal refusal = CheckPurchase(*player, prices[i]);
+	if (refusal != TradeRefusal::kNone) {
+		ShowRefusal(refusal);
 		return false;
 	}
-	if (price > player->getCash()) {
-		ShowNotice(kErrorTitle, kCannotAfford);
-		return false;
-	}
-	if (int64(player->getTotal()) + 1 > player->getCoat()) {
-		ShowNotice(kErrorTitle, kNoRoom);
-		return false;
-	}
-	// The free room is not counted here: the answer is cut to it silently.
-	const int32 affordable = player->getCash() / price;
 	ask(kBuyTitle, std::string("At $") + priceButtons[i]->Label() + " each, you can afford "
-	                   + std::to_string(affordable) + ". How many do you want to buy?");
+	                   + std::to_string(Affordable(player->getCash(), prices[i]))
+	                   + ". How many do you want to buy?");
 	return true;
 }
 
@@ -56,12 +78,9 @@ bool LocationWindow::mySellDrugs(int i)
 {
 	if (!pendingAction.IsNone())
 		return false;
-	if (player->getDrugs(i) == 0) {
-		ShowNotice(kErrorTitle, kNoneToSell);
-		return false;
-	}
-	if (prices[i] == 0) {
-		ShowNotice(kErrorTitle, kNobodyBuying);
+	const TradeRefusal refusal = CheckSale(*player, i, prices[i]);
+	if (refusal != TradeRefusal::kNone) {
+		ShowRefusal(refusal);
 		return false;
 	}
 	ask(kSellTitle, std::string("You can sell up to ") + std::to_string(player->getDrugs(i))
@@ -78,41 +97,13 @@ void LocationWindow::completeTrade(BMessage* answer)
 		return;
 	}
 	const char* text = nullptr;
-	if (answer->FindString(kValueField, &text) == B_OK) {
+	if (answer->FindString(kValueField, &text) == B_OK && pendingAction.IsTrade()) {
+		const int32 drug = pendingAction.drug();
 		const int32 amount = ReadAmount(text);
-		if (amount >= 0 && pendingAction.IsSale())
-			sell(pendingAction.drug(), amount);
-		else if (amount >= 0 && pendingAction.IsPurchase())
-			buy(pendingAction.drug(), amount);
+		ShowRefusal(pendingAction.IsSale() ? Sell(player, drug, prices[drug], amount)
+		                                   : Buy(player, drug, prices[drug], amount));
 	}
 	finishQuestion();
-}
-
-// Proceeds beyond the 32-bit range leave the cash at its end.
-void LocationWindow::sell(int32 i, int32 amount)
-{
-	if (int64(player->getDrugs(i)) - amount < 0) {
-		ShowNotice(kSellTooMuchTitle, kSellTooMuch);
-		return;
-	}
-	player->addCash(SaturateToInt32(int64(amount) * prices[i]));
-	player->addDrug(i, -amount);
-}
-
-// The money check uses the amount as typed; only then is it cut to the free room, and only
-// what fits is paid for.
-void LocationWindow::buy(int32 i, int32 amount)
-{
-	const int64 price = prices[i];
-	if (int64(amount) * price > player->getCash()) {
-		ShowNotice(kMoneyTitle, kNotEnoughMoney);
-		return;
-	}
-	const int64 room = int64(player->getCoat()) - player->getTotal();
-	if (int64(player->getTotal()) + amount > player->getCoat())
-		amount = int32(std::max<int64>(room, 0));
-	player->addCash(int32(-(int64(amount) * price)));
-	player->addDrug(i, amount);
 }
 
 void LocationWindow::cancelTrade(BMessage* answer)

@@ -39,7 +39,7 @@ constexpr int kSpeed = 7;
 // The two places the game opens the window for, as it opens them.
 struct Mode {
 	const char* name;
-	int32 mode;
+	MoneyWindow::Mode mode;
 	const char* title;
 	const char* prompt;
 	const char* first;
@@ -51,10 +51,12 @@ std::ostream& operator<<(std::ostream& out, const Mode& m)
 	return out << m.name;
 }
 
-const Mode kBank{"Bank",    1,         "Bank Options", "What would you like to do at the Bank?",
-                 "Deposit", "Withdraw"};
-const Mode kLoanShark{"LoanShark",  2,       "Loan Shark Options", "What would you like to do?",
-                      "Repay Debt", "Borrow"};
+const Mode kBank{"Bank",         MoneyWindow::kBankMode,
+                 "Bank Options", "What would you like to do at the Bank?",
+                 "Deposit",      "Withdraw"};
+const Mode kLoanShark{"LoanShark",          MoneyWindow::kLoanSharkMode,
+                      "Loan Shark Options", "What would you like to do?",
+                      "Repay Debt",         "Borrow"};
 
 constexpr const char* kAmount = "Enter Amount";
 

@@ -3,9 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Chance.h"
 #include "LocationWindow.h"
 #include "Player.h"
+
+void PrintTo(const PendingAction& action, std::ostream* out)
+{
+	static const char* const kKinds[] = {"nothing", "a sale", "a purchase", "the loan shark",
+	                                     "the bank"};
+	*out << kKinds[int(action.kind())];
+	if (action.IsTrade())
+		*out << " of drug " << action.drug();
+}
 
 namespace gametest {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "PendingAction.h"
 
 class Player;
+
+// What a failed comparison prints.
+void PrintTo(const PendingAction& action, std::ostream* out);
 
 namespace gametest {
 
