@@ -172,8 +172,8 @@ void LocationWindow::openMoneyWindow(MoneyWindow::Mode mode, const char* title, 
 	keepDialog(moneyDialog);
 }
 
-// After the loan shark comes the bank offer; after the bank, nothing. A window of an earlier
-// visit, left open across a move, ends nothing of this one.
+// A window of an earlier visit, left open across a move, ends nothing of this one; this
+// visit's window clears only what the visit itself awaits.
 void LocationWindow::moneyWindowClosed(BMessage* message)
 {
 	myChangeAllLabels();

@@ -11,6 +11,9 @@ void LocationWindow::makeDrugPrices(int count)
 void LocationWindow::doTravel(std::string name)
 {
 	pendingAction = PendingAction::None();
+	// A bank or loan shark window left open is of the visit before: its closing ends nothing
+	// of this one.
+	moneyDialog = BMessenger();
 	player->decreaseTimeLeft();
 	makeDrugPrices(kDrugsOffTheMarket);
 	if (IsHidden())

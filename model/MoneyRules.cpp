@@ -81,5 +81,5 @@ AfterMoneyWindow MoneyWindowClosed(PendingAction awaited)
 		return AfterMoneyWindow::kOfferBank;
 	if (awaited == PendingAction::Bank())
 		return AfterMoneyWindow::kEndVisit;
-	return AfterMoneyWindow::kEndVisit;
+	return AfterMoneyWindow::kNothing;
 }

@@ -39,6 +39,7 @@ MoneyRefusal Repay(Player* player, int32 amount);
 MoneyRefusal Borrow(Player* player, int32 amount, int64* limit);
 
 // What follows when the bank or loan shark window of this visit closes: after the loan shark
-// the bank is offered; otherwise the visit is over and nothing is awaited.
+// the bank is offered; after the bank the visit is over. Anything else the main window awaits
+// is not the visit's, and stays.
 enum class AfterMoneyWindow { kOfferBank, kEndVisit, kNothing };
 AfterMoneyWindow MoneyWindowClosed(PendingAction awaited);

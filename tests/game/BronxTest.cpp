@@ -128,6 +128,44 @@ TEST_F(BronxTest, AWindowOfAnEarlierVisitEndsNothingOfThisOne)
 	EXPECT_EQ(Pending(), kNothing);
 }
 
+// The bank window of an earlier visit, closed while a purchase of this one is open, takes
+// nothing from it: the purchase is made.
+TEST_F(BronxTest, ClosingAnEarlierVisitsBankWindowDropsNoPurchase)
+{
+	ArriveInTheBronx({kSharkNo, kBankYes});
+	ASSERT_TRUE(bot.Press("Bank Options", "Deposit"));
+	ASSERT_TRUE(bot.WaitForWindow("Enter Amount"));
+	ASSERT_TRUE(bot.Type("Enter Amount", "500"));
+	ASSERT_TRUE(bot.Press("Enter Amount", "Ok"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Enter Amount"));
+	ASSERT_TRUE(game.Jet("Bronx"));
+	gametest::ScriptPrices({1500, 16000, 20, 1200, 6000, 500, 700, 100}, {7, 7, 7});
+	ASSERT_TRUE(game.Travel("Ghetto"));
+	int32 cash = 0;
+	ASSERT_TRUE(game.ReadPlayer([&](const Player& p) { cash = p.getCash(); }));
+	EXPECT_EQ(cash, 1500);
+
+	ASSERT_TRUE(bot.Press("Ghetto", "20"));
+	ASSERT_TRUE(bot.WaitForWindow("Buy"));
+	ASSERT_TRUE(bot.Press("Bank Options", "Done"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Bank Options"));
+	ASSERT_TRUE(bot.WaitIdle());
+	EXPECT_EQ(Pending(), PendingAction::Purchase(2));
+	ASSERT_TRUE(bot.Type("Buy", "1"));
+	ASSERT_TRUE(bot.Press("Buy", "Ok"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
+	ASSERT_TRUE(bot.WaitIdle());
+
+	EXPECT_EQ(bot.CountAlerts(), 0);
+	EXPECT_EQ(Pending(), kNothing);
+	ASSERT_TRUE(game.ReadPlayer([&](const Player& p) {
+		EXPECT_EQ(p.getDrugs(2), 1);
+		EXPECT_EQ(p.getCash(), cash - 20);
+		EXPECT_EQ(p.getBank(), 531) << "the deposit, with a day's interest";
+	}));
+	EXPECT_EQ(game.Labels("Ghetto").quantities[2], "1");
+}
+
 // A bank window's close with no visit open only refreshes; its money notice only refreshes.
 TEST_F(BronxTest, TheVisitsMessagesRefresh)
 {

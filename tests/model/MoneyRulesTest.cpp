@@ -180,19 +180,21 @@ std::ostream& operator<<(std::ostream& out, const ClosedCase& c)
 
 class MoneyWindowClosedTest : public testing::TestWithParam<ClosedCase> {};
 
-TEST_P(MoneyWindowClosedTest, OffersTheBankAfterTheLoanShark)
+TEST_P(MoneyWindowClosedTest, ClearsOnlyWhatTheVisitAwaits)
 {
 	EXPECT_EQ(MoneyWindowClosed(GetParam().awaited), GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MoneyWindowClosedTest,
-                         testing::Values(ClosedCase{"LoanSharkThenTheBank",
-                                                    PendingAction::LoanShark(),
-                                                    AfterMoneyWindow::kOfferBank},
-                                         ClosedCase{"BankEndsTheVisit", PendingAction::Bank(),
-                                                    AfterMoneyWindow::kEndVisit},
-                                         ClosedCase{"NothingAwaited", PendingAction::None(),
-                                                    AfterMoneyWindow::kEndVisit}),
-                         CaseName<ClosedCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoneyWindowClosedTest,
+    testing::Values(ClosedCase{"LoanSharkThenTheBank", PendingAction::LoanShark(),
+                               AfterMoneyWindow::kOfferBank},
+                    ClosedCase{"BankEndsTheVisit", PendingAction::Bank(),
+                               AfterMoneyWindow::kEndVisit},
+                    ClosedCase{"NothingAwaited", PendingAction::None(), AfterMoneyWindow::kNothing},
+                    // A question opened after the visit is not the visit's to clear.
+                    ClosedCase{"APurchase", PendingAction::Purchase(3), AfterMoneyWindow::kNothing},
+                    ClosedCase{"ASale", PendingAction::Sale(0), AfterMoneyWindow::kNothing}),
+    CaseName<ClosedCase>);
 
 } // namespace
