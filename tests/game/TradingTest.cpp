@@ -273,6 +273,26 @@ TEST_F(TradingTest, MoreThanTheRoomBuysExactlyTheRoom)
 	EXPECT_EQ(labels.values[3], "100/100");
 }
 
+// With one pocket left the question still opens, and takes one unit; then the coat is full.
+TEST_F(TradingTest, ExactlyOnePocketLeftBuysOne)
+{
+	Arrive([](Player& p) { p.addDrug(3, 99); });
+	ASSERT_TRUE(bot.Press("Bronx", "20"));
+	ASSERT_TRUE(bot.WaitForWindow("Buy"));
+	ASSERT_TRUE(bot.Type("Buy", "5"));
+	ASSERT_TRUE(bot.Press("Buy", "Ok"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
+	EXPECT_EQ(bot.CountAlerts(), 0);
+	const MainLabels labels = Labels();
+	EXPECT_EQ(labels.values[0], "$1980");
+	EXPECT_EQ(labels.quantities[kLudes], "1");
+	EXPECT_EQ(labels.values[3], "100/100");
+	ASSERT_TRUE(bot.Press("Bronx", "20"));
+	robot::AlertInfo alert;
+	ASSERT_TRUE(bot.Answer("Ok", &alert));
+	EXPECT_EQ(alert.text, "You do not have enough room in your trenchcoat.");
+}
+
 // The money check uses the amount as typed, before the cut.
 TEST_F(TradingTest, MoreThanTheCashIsRefusedEvenWhereTheCutWouldFit)
 {
