@@ -87,8 +87,8 @@ BButton* AddButton(BView* parent, BRect frame, const char* name, const std::stri
 MoneyWindow::MoneyWindow(Mode mode, std::string title, std::string prompt, std::string firstLabel,
                          std::string secondLabel, Player* player, LocationWindow* locationWindow)
     : BWindow(kFrame, title.c_str(), B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), mode(mode),
-      player(player), locationWindow(locationWindow), pendingAction(0), hasBorrowed(false),
-      locationMessenger(locationWindow)
+      player(player), locationWindow(locationWindow), pendingAction(Action::kNone),
+      hasBorrowed(false), locationMessenger(locationWindow)
 {
 	build(prompt, firstLabel, secondLabel);
 	// The creator holds the main window's lock, so this window is on its list before anything
@@ -147,7 +147,7 @@ void MoneyWindow::MessageReceived(BMessage* message)
 		answered(message);
 		break;
 	case kMsgCancelled:
-		pendingAction = 0;
+		pendingAction = Action::kNone;
 		break;
 	default:
 		BWindow::MessageReceived(message);
@@ -165,10 +165,11 @@ bool MoneyWindow::QuitRequested()
 // One question at a time: a press while one is open does nothing.
 void MoneyWindow::actionPressed(uint32 action)
 {
-	if (pendingAction != 0)
+	if (pendingAction != Action::kNone)
 		return;
-	pendingAction = int32(action);
-	if (action == kMsgMoneyFirstAction)
+	const bool first = action == kMsgMoneyFirstAction;
+	pendingAction = first ? Action::kFirst : Action::kSecond;
+	if (first)
 		firstActionPressed();
 	else
 		secondActionPressed();
@@ -182,12 +183,12 @@ void MoneyWindow::firstActionPressed()
 	}
 	MoneyRefusal refusal = MoneyRefusal::kNone;
 	if (!withPlayer([&](Player& p) { refusal = CheckRepay(p); })) {
-		pendingAction = 0;
+		pendingAction = Action::kNone;
 		return;
 	}
 	if (refusal != MoneyRefusal::kNone) {
 		ShowRefusal(refusal, 0);
-		pendingAction = 0;
+		pendingAction = Action::kNone;
 		return;
 	}
 	ask(kRepayQuestion);
@@ -202,7 +203,7 @@ void MoneyWindow::secondActionPressed()
 	const MoneyRefusal refusal = CheckBorrow(hasBorrowed);
 	if (refusal != MoneyRefusal::kNone) {
 		ShowRefusal(refusal, 0);
-		pendingAction = 0;
+		pendingAction = Action::kNone;
 		return;
 	}
 	ask(kBorrowQuestion);
@@ -214,19 +215,19 @@ void MoneyWindow::answered(BMessage* answer)
 	const char* text = nullptr;
 	if (answer->FindString(kValueField, &text) == B_OK)
 		apply(ReadAmount(text));
-	pendingAction = 0;
+	pendingAction = Action::kNone;
 	locationMessenger.SendMessage(kMsgMoneyChanged);
 }
 
 void MoneyWindow::apply(int32 amount)
 {
 	const bool bank = mode == kBankMode;
-	if (pendingAction == int32(kMsgMoneyFirstAction)) {
+	if (pendingAction == Action::kFirst) {
 		if (bank)
 			myDeposit(amount);
 		else
 			myRepay(amount);
-	} else if (pendingAction == int32(kMsgMoneySecondAction)) {
+	} else if (pendingAction == Action::kSecond) {
 		if (bank)
 			myWithdraw(amount);
 		else

@@ -23,6 +23,8 @@ class Player;
 class MoneyWindow : public BWindow {
 public:
 	enum Mode : int32 { kBankMode = 1, kLoanSharkMode = 2 };
+	// The action button whose amount question is open: deposit or repay, withdraw or borrow.
+	enum class Action { kNone, kFirst, kSecond };
 
 	MoneyWindow(Mode mode, std::string title, std::string prompt, std::string firstLabel,
 	            std::string secondLabel, Player* player, LocationWindow* locationWindow);
@@ -51,7 +53,7 @@ private:
 	Mode mode;
 	Player* player;
 	LocationWindow* locationWindow;
-	int32 pendingAction;
+	Action pendingAction;
 	// One loan a visit: this window's life.
 	bool hasBorrowed;
 
