@@ -36,38 +36,37 @@ constexpr const char* kWithdrawQuestion = "How much would you like to withdraw?"
 constexpr const char* kRepayQuestion = "How much would you like to repay?";
 constexpr const char* kBorrowQuestion = "How much would you like to borrow?";
 
-constexpr const char* kNoDebt = "You do not have any debt.";
-constexpr const char* kOverpay = "You should not overpay the Loan Shark.";
-constexpr const char* kLoanSharkTitle = "Loan Shark";
-constexpr const char* kNoMoreLoans = "The Loan Shark will not loan you any more money today.";
 constexpr const char* kCreditRiskTitle = "Credit Risk";
 constexpr const char* kCreditRiskText = "The Loan Shark is unwilling to loan you that much money. "
                                         "He will loan you a maximum of $%i";
 
-// Each refusal in its own words; nothing for an amount applied or ignored.
+// Each refusal in its own words but the loan's, which names the limit; an amount applied or
+// ignored is not among them.
+struct RefusalWords {
+	MoneyRefusal refusal;
+	const char* title;
+	const char* text;
+};
+
+const RefusalWords kRefusals[] = {
+    {MoneyRefusal::kNoDebt, kMoneyTitle, "You do not have any debt."},
+    {MoneyRefusal::kNoMoreLoans, "Loan Shark",
+     "The Loan Shark will not loan you any more money today."},
+    {MoneyRefusal::kNotEnoughMoney, kMoneyTitle, kNotEnoughMoney},
+    {MoneyRefusal::kOverpay, kMoneyTitle, "You should not overpay the Loan Shark."},
+};
+
 void ShowRefusal(MoneyRefusal refusal, int64 limit)
 {
-	char text[256];
-	switch (refusal) {
-	case MoneyRefusal::kNone:
-	case MoneyRefusal::kIgnored:
-		return;
-	case MoneyRefusal::kNoDebt:
-		ShowNotice(kMoneyTitle, kNoDebt);
-		return;
-	case MoneyRefusal::kNoMoreLoans:
-		ShowNotice(kLoanSharkTitle, kNoMoreLoans);
-		return;
-	case MoneyRefusal::kNotEnoughMoney:
-		ShowNotice(kMoneyTitle, kNotEnoughMoney);
-		return;
-	case MoneyRefusal::kOverpay:
-		ShowNotice(kMoneyTitle, kOverpay);
-		return;
-	case MoneyRefusal::kCreditRisk:
+	if (refusal == MoneyRefusal::kCreditRisk) {
+		char text[256];
 		std::snprintf(text, sizeof(text), kCreditRiskText, int(limit));
 		ShowNotice(kCreditRiskTitle, text);
 		return;
+	}
+	for (const RefusalWords& words : kRefusals) {
+		if (words.refusal == refusal)
+			ShowNotice(words.title, words.text);
 	}
 }
 

@@ -18,42 +18,29 @@ constexpr const char* kBuyTitle = "Buy";
 constexpr const char* kSellTitle = "Sell";
 
 constexpr const char* kErrorTitle = "Error";
-constexpr const char* kNobodySelling = "Nobody is selling that drug here.";
-constexpr const char* kCannotAfford = "You cannot afford any of that drug.";
-constexpr const char* kNoRoom = "You do not have enough room in your trenchcoat.";
-constexpr const char* kNoneToSell = "You do not have any of that drug to sell.";
-constexpr const char* kNobodyBuying = "Nobody wants to buy that drug here.";
-constexpr const char* kSellTooMuchTitle = "Sell Drugs";
-constexpr const char* kSellTooMuch = "You don't have that much of that drug to sell.";
 
-// Each refusal in its own words; nothing for a trade made or an amount ignored.
+// Each refusal in its own words; a trade made or an amount ignored is not among them.
+struct RefusalWords {
+	TradeRefusal refusal;
+	const char* title;
+	const char* text;
+};
+
+const RefusalWords kRefusals[] = {
+    {TradeRefusal::kNobodySelling, kErrorTitle, "Nobody is selling that drug here."},
+    {TradeRefusal::kCannotAfford, kErrorTitle, "You cannot afford any of that drug."},
+    {TradeRefusal::kNoRoom, kErrorTitle, "You do not have enough room in your trenchcoat."},
+    {TradeRefusal::kNoneToSell, kErrorTitle, "You do not have any of that drug to sell."},
+    {TradeRefusal::kNobodyBuying, kErrorTitle, "Nobody wants to buy that drug here."},
+    {TradeRefusal::kSellTooMuch, "Sell Drugs", "You don't have that much of that drug to sell."},
+    {TradeRefusal::kNotEnoughMoney, kMoneyTitle, kNotEnoughMoney},
+};
+
 void ShowRefusal(TradeRefusal refusal)
 {
-	switch (refusal) {
-	case TradeRefusal::kNone:
-	case TradeRefusal::kIgnored:
-		return;
-	case TradeRefusal::kNobodySelling:
-		ShowNotice(kErrorTitle, kNobodySelling);
-		return;
-	case TradeRefusal::kCannotAfford:
-		ShowNotice(kErrorTitle, kCannotAfford);
-		return;
-	case TradeRefusal::kNoRoom:
-		ShowNotice(kErrorTitle, kNoRoom);
-		return;
-	case TradeRefusal::kNoneToSell:
-		ShowNotice(kErrorTitle, kNoneToSell);
-		return;
-	case TradeRefusal::kNobodyBuying:
-		ShowNotice(kErrorTitle, kNobodyBuying);
-		return;
-	case TradeRefusal::kSellTooMuch:
-		ShowNotice(kSellTooMuchTitle, kSellTooMuch);
-		return;
-	case TradeRefusal::kNotEnoughMoney:
-		ShowNotice(kMoneyTitle, kNotEnoughMoney);
-		return;
+	for (const RefusalWords& words : kRefusals) {
+		if (words.refusal == refusal)
+			ShowNotice(words.title, words.text);
 	}
 }
 

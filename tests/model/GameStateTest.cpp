@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "CaseName.h"
+
 namespace {
 
 // A state some way into a game, so that no part is at its start value.
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"AwaitsASaleOfIt",
                    [](GameState& s) { s.pendingAction = PendingAction::Sale(2); }},
         ChangeCase{"AwaitsTheBank", [](GameState& s) { s.pendingAction = PendingAction::Bank(); }}),
-    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+    CaseName<ChangeCase>);
 
 TEST(GameStateTest, ANewGameStartsNowhereWithNoPricesAndAwaitsNothing)
 {
@@ -135,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"PurchaseOfSpeed", PendingAction::Purchase(7), Kind::kPurchase, 7, true, false},
         ActionCase{"LoanShark", PendingAction::LoanShark(), Kind::kLoanShark, 0, false, true},
         ActionCase{"Bank", PendingAction::Bank(), Kind::kBank, 0, false, true}),
-    [](const testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
+    CaseName<ActionCase>);
 
 // The old codes told a sale of drug 0 from nothing only by the base they shared with the
 // buttons; now no two different things compare equal.

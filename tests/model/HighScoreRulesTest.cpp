@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "CaseName.h"
+
 namespace {
 
 using Names = std::array<std::string, 5>;
@@ -87,6 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 0, 0, 0, 0}},
         InsertCase{
             "InDebtOnAnEmptyTable", {0, 0, 0, 0, 0}, -1, false, -1, kNames, {0, 0, 0, 0, 0}}),
-    [](const testing::TestParamInfo<InsertCase>& info) { return std::string(info.param.name); });
+    CaseName<InsertCase>);
 
 } // namespace

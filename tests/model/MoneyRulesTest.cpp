@@ -9,15 +9,11 @@
 #include <ostream>
 #include <string>
 
+#include "CaseName.h"
+
 namespace {
 
 constexpr int32 kMax = std::numeric_limits<int32>::max();
-
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info)
-{
-	return info.param.name;
-}
 
 struct LimitCase {
 	const char* name;

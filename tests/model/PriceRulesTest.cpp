@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "Chance.h"
 #include "Settlement.h"
 
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {0, 0, 0, 0, 0, 0, 0, 0, 13, 5, 21},
                              3,
                              {1000, 15000, 10, 1000, 5000, 0, 600, 70}}),
-    [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+    CaseName<DrawCase>);
 
 // Every draw reseeds with the time, so two in the same second agree, and a move takes one to
 // three drugs off.
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SettleCase{"AHugeDebtStopsAtTheBottom", kMin, 0, kMax, 0, 0, kMin},
                     // The debt is taken before the holdings are sold, so they bring some back.
                     SettleCase{"HoldingsAfterTheBottom", kMin, 0, kMax, 0, 1, kMin + 1000}),
-    [](const testing::TestParamInfo<SettleCase>& info) { return std::string(info.param.name); });
+    CaseName<SettleCase>);
 
 struct VerdictCase {
 	const char* name;
@@ -198,6 +199,6 @@ INSTANTIATE_TEST_SUITE_P(
                     VerdictCase{"JustShortOfAMillion", false, 999999, Verdict::kNotHalfBad},
                     VerdictCase{"AMillion", false, 1000000, Verdict::kMillionaire},
                     VerdictCase{"Largest", false, kMax, Verdict::kMillionaire}),
-    [](const testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
+    CaseName<VerdictCase>);
 
 } // namespace

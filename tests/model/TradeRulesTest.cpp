@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "CaseName.h"
+
 namespace {
 
 constexpr int32 kMax = std::numeric_limits<int32>::max();
@@ -22,12 +24,6 @@ Player Carrying(int32 cash, int32 total, int32 coat, int32 held)
 	player.addDrug(kWeed, held);
 	player.addDrug(0, total - held);
 	return player;
-}
-
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info)
-{
-	return info.param.name;
 }
 
 struct OpenCase {
@@ -92,8 +88,11 @@ TEST(TradeRulesTest, RoomLeftIsNeverBelowNothing)
 	EXPECT_EQ(RoomLeft(Carrying(0, 130, 100, 0)), 0);
 }
 
+using Trade = TradeRefusal (*)(Player*, int32, int32, int32);
+
 struct AmountCase {
 	const char* name;
+	Trade trade;
 	int32 cash;
 	int32 total;
 	int32 coat;
@@ -110,10 +109,16 @@ std::ostream& operator<<(std::ostream& out, const AmountCase& c)
 	return out << c.name;
 }
 
+class TradeAmountTest : public testing::TestWithParam<AmountCase> {};
+
 // Whatever else the trade does, the carried total moves with the holding, and a refusal
 // changes nothing at all.
-void ExpectTrade(const AmountCase& c, const Player& before, const Player& after)
+TEST_P(TradeAmountTest, AppliesTheAmountOrChangesNothing)
 {
+	const AmountCase& c = GetParam();
+	const Player before = Carrying(c.cash, c.total, c.coat, c.held);
+	Player after = before;
+	EXPECT_EQ(c.trade(&after, kWeed, c.price, c.amount), c.refusal);
 	EXPECT_EQ(after.getCash(), c.cashAfter);
 	EXPECT_EQ(after.getDrugs(kWeed), c.heldAfter);
 	EXPECT_EQ(after.getTotal() - before.getTotal(), c.heldAfter - c.held);
@@ -122,61 +127,43 @@ void ExpectTrade(const AmountCase& c, const Player& before, const Player& after)
 	}
 }
 
-class BuyTest : public testing::TestWithParam<AmountCase> {};
-
-TEST_P(BuyTest, ChecksTheCashAsTypedAndPaysForWhatFits)
-{
-	const AmountCase& c = GetParam();
-	const Player before = Carrying(c.cash, c.total, c.coat, c.held);
-	Player after = before;
-	EXPECT_EQ(Buy(&after, kWeed, c.price, c.amount), c.refusal);
-	ExpectTrade(c, before, after);
-}
-
+// Buying checks the cash as typed and pays for what fits.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BuyTest,
+    Buy, TradeAmountTest,
     testing::Values(
-        AmountCase{"OnePocketLeftOneBought", 5000, 99, 100, 0, 300, 1, kOk, 4700, 1},
-        AmountCase{"OnePocketLeftFiveAskedOneBought", 5000, 99, 100, 0, 300, 5, kOk, 4700, 1},
-        AmountCase{"TwoPocketsLeftTwoBought", 5000, 98, 100, 0, 300, 2, kOk, 4400, 2},
-        AmountCase{"ExactlyTheRoom", 5000, 90, 100, 0, 300, 10, kOk, 2000, 10},
-        AmountCase{"ExactlyTheCash", 1500, 0, 100, 0, 300, 5, kOk, 0, 5},
-        AmountCase{"OneMoreThanTheCash", 1500, 0, 100, 0, 300, 6, TradeRefusal::kNotEnoughMoney,
-                   1500, 0},
+        AmountCase{"OnePocketLeftOneBought", Buy, 5000, 99, 100, 0, 300, 1, kOk, 4700, 1},
+        AmountCase{"OnePocketLeftFiveAskedOneBought", Buy, 5000, 99, 100, 0, 300, 5, kOk, 4700, 1},
+        AmountCase{"TwoPocketsLeftTwoBought", Buy, 5000, 98, 100, 0, 300, 2, kOk, 4400, 2},
+        AmountCase{"ExactlyTheRoom", Buy, 5000, 90, 100, 0, 300, 10, kOk, 2000, 10},
+        AmountCase{"ExactlyTheCash", Buy, 1500, 0, 100, 0, 300, 5, kOk, 0, 5},
+        AmountCase{"OneMoreThanTheCash", Buy, 1500, 0, 100, 0, 300, 6,
+                   TradeRefusal::kNotEnoughMoney, 1500, 0},
         // The room would have cut 6 to an affordable 1, but the cash is checked first.
-        AmountCase{"TheCashIsCheckedBeforeTheCut", 500, 99, 100, 0, 300, 6,
+        AmountCase{"TheCashIsCheckedBeforeTheCut", Buy, 500, 99, 100, 0, 300, 6,
                    TradeRefusal::kNotEnoughMoney, 500, 0},
-        AmountCase{"NothingBought", 500, 0, 100, 0, 300, 0, kOk, 500, 0},
-        AmountCase{"NegativeIgnored", 500, 0, 100, 0, 300, -5, TradeRefusal::kIgnored, 500, 0},
-        AmountCase{"ElevenNinesDoNotWrap", kMax, 0, 100, 0, 300, kMax,
+        AmountCase{"NothingBought", Buy, 500, 0, 100, 0, 300, 0, kOk, 500, 0},
+        AmountCase{"NegativeIgnored", Buy, 500, 0, 100, 0, 300, -5, TradeRefusal::kIgnored, 500, 0},
+        AmountCase{"ElevenNinesDoNotWrap", Buy, kMax, 0, 100, 0, 300, kMax,
                    TradeRefusal::kNotEnoughMoney, kMax, 0},
-        AmountCase{"OverFullCoatGetsNothingForNothing", 5000, 120, 100, 0, 300, 3, kOk, 5000, 0},
-        AmountCase{"AddsToWhatIsHeld", 5000, 10, 100, 10, 300, 4, kOk, 3800, 14}),
+        AmountCase{"OverFullCoatGetsNothingForNothing", Buy, 5000, 120, 100, 0, 300, 3, kOk, 5000,
+                   0},
+        AmountCase{"AddsToWhatIsHeld", Buy, 5000, 10, 100, 10, 300, 4, kOk, 3800, 14}),
     CaseName<AmountCase>);
 
-class SellTest : public testing::TestWithParam<AmountCase> {};
-
-TEST_P(SellTest, SellsNoMoreThanIsHeld)
-{
-	const AmountCase& c = GetParam();
-	const Player before = Carrying(c.cash, c.total, c.coat, c.held);
-	Player after = before;
-	EXPECT_EQ(Sell(&after, kWeed, c.price, c.amount), c.refusal);
-	ExpectTrade(c, before, after);
-}
-
+// Selling sells no more than is held.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SellTest,
-    testing::Values(
-        AmountCase{"ExactlyWhatIsHeld", 100, 20, 100, 20, 300, 20, kOk, 6100, 0},
-        AmountCase{"OneMoreThanIsHeld", 100, 20, 100, 20, 300, 21, TradeRefusal::kSellTooMuch, 100,
-                   20},
-        AmountCase{"Some", 100, 20, 100, 20, 300, 5, kOk, 1600, 15},
-        AmountCase{"NothingSold", 100, 20, 100, 20, 300, 0, kOk, 100, 20},
-        AmountCase{"NegativeIgnored", 100, 20, 100, 20, 300, -1, TradeRefusal::kIgnored, 100, 20},
-        AmountCase{"ElevenNinesRefused", 100, 20, 100, 20, 300, kMax, TradeRefusal::kSellTooMuch,
-                   100, 20},
-        AmountCase{"ProceedsStopAtTheTop", kMax - 10, 100, 100, 100, 29999, 100, kOk, kMax, 0}),
+    Sell, TradeAmountTest,
+    testing::Values(AmountCase{"ExactlyWhatIsHeld", Sell, 100, 20, 100, 20, 300, 20, kOk, 6100, 0},
+                    AmountCase{"OneMoreThanIsHeld", Sell, 100, 20, 100, 20, 300, 21,
+                               TradeRefusal::kSellTooMuch, 100, 20},
+                    AmountCase{"Some", Sell, 100, 20, 100, 20, 300, 5, kOk, 1600, 15},
+                    AmountCase{"NothingSold", Sell, 100, 20, 100, 20, 300, 0, kOk, 100, 20},
+                    AmountCase{"NegativeIgnored", Sell, 100, 20, 100, 20, 300, -1,
+                               TradeRefusal::kIgnored, 100, 20},
+                    AmountCase{"ElevenNinesRefused", Sell, 100, 20, 100, 20, 300, kMax,
+                               TradeRefusal::kSellTooMuch, 100, 20},
+                    AmountCase{"ProceedsStopAtTheTop", Sell, kMax - 10, 100, 100, 100, 29999, 100,
+                               kOk, kMax, 0}),
     CaseName<AmountCase>);
 
 } // namespace
