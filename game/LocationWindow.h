@@ -1,5 +1,5 @@
 // The main game window: prices and holdings of the eight drugs, the player's status, and the
-// game's rules as its own operations.
+// game's operations, which ask the model's rules and show what follows.
 #pragma once
 
 #include <string>
