@@ -10,6 +10,7 @@
 #include "LocationWindow.h"
 #include "Message.h"
 #include "Money.h"
+#include "MoneyRules.h"
 #include "Notice.h"
 #include "Player.h"
 #include "SingleInputWindow.h"
@@ -35,29 +36,38 @@ constexpr const char* kWithdrawQuestion = "How much would you like to withdraw?"
 constexpr const char* kRepayQuestion = "How much would you like to repay?";
 constexpr const char* kBorrowQuestion = "How much would you like to borrow?";
 
-constexpr const char* kNoDebt = "You do not have any debt.";
-constexpr const char* kOverpay = "You should not overpay the Loan Shark.";
-constexpr const char* kLoanSharkTitle = "Loan Shark";
-constexpr const char* kNoMoreLoans = "The Loan Shark will not loan you any more money today.";
 constexpr const char* kCreditRiskTitle = "Credit Risk";
 constexpr const char* kCreditRiskText = "The Loan Shark is unwilling to loan you that much money. "
                                         "He will loan you a maximum of $%i";
 
-// The loan shark lends thirty times the cash, never less than the smallest loan, and never so
-// much that the cash would pass the most he lets anybody carry.
-constexpr int64 kLoanFactor = 30;
-constexpr int64 kSmallestLoan = 5500;
-constexpr int64 kMostCashAfterLoan = 999999999;
+// Each refusal in its own words but the loan's, which names the limit; an amount applied or
+// ignored is not among them.
+struct RefusalWords {
+	MoneyRefusal refusal;
+	const char* title;
+	const char* text;
+};
 
-// Negative when the cash is already above the most.
-int64 LoanLimit(int32 cash)
+const RefusalWords kRefusals[] = {
+    {MoneyRefusal::kNoDebt, kMoneyTitle, "You do not have any debt."},
+    {MoneyRefusal::kNoMoreLoans, "Loan Shark",
+     "The Loan Shark will not loan you any more money today."},
+    {MoneyRefusal::kNotEnoughMoney, kMoneyTitle, kNotEnoughMoney},
+    {MoneyRefusal::kOverpay, kMoneyTitle, "You should not overpay the Loan Shark."},
+};
+
+void ShowRefusal(MoneyRefusal refusal, int64 limit)
 {
-	int64 limit = kLoanFactor * cash;
-	if (limit < kSmallestLoan)
-		limit = kSmallestLoan;
-	if (cash + limit > kMostCashAfterLoan)
-		limit = kMostCashAfterLoan - cash;
-	return limit;
+	if (refusal == MoneyRefusal::kCreditRisk) {
+		char text[256];
+		std::snprintf(text, sizeof(text), kCreditRiskText, int(limit));
+		ShowNotice(kCreditRiskTitle, text);
+		return;
+	}
+	for (const RefusalWords& words : kRefusals) {
+		if (words.refusal == refusal)
+			ShowNotice(words.title, words.text);
+	}
 }
 
 BButton* AddButton(BView* parent, BRect frame, const char* name, const std::string& label,
@@ -73,11 +83,11 @@ BButton* AddButton(BView* parent, BRect frame, const char* name, const std::stri
 
 } // namespace
 
-MoneyWindow::MoneyWindow(int32 mode, std::string title, std::string prompt, std::string firstLabel,
+MoneyWindow::MoneyWindow(Mode mode, std::string title, std::string prompt, std::string firstLabel,
                          std::string secondLabel, Player* player, LocationWindow* locationWindow)
     : BWindow(kFrame, title.c_str(), B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), mode(mode),
-      player(player), locationWindow(locationWindow), pendingAction(0), hasBorrowed(0),
-      locationMessenger(locationWindow)
+      player(player), locationWindow(locationWindow), pendingAction(Action::kNone),
+      hasBorrowed(false), locationMessenger(locationWindow)
 {
 	build(prompt, firstLabel, secondLabel);
 	// The creator holds the main window's lock, so this window is on its list before anything
@@ -136,7 +146,7 @@ void MoneyWindow::MessageReceived(BMessage* message)
 		answered(message);
 		break;
 	case kMsgCancelled:
-		pendingAction = 0;
+		pendingAction = Action::kNone;
 		break;
 	default:
 		BWindow::MessageReceived(message);
@@ -154,10 +164,11 @@ bool MoneyWindow::QuitRequested()
 // One question at a time: a press while one is open does nothing.
 void MoneyWindow::actionPressed(uint32 action)
 {
-	if (pendingAction != 0)
+	if (pendingAction != Action::kNone)
 		return;
-	pendingAction = int32(action);
-	if (action == kMsgMoneyFirstAction)
+	const bool first = action == kMsgMoneyFirstAction;
+	pendingAction = first ? Action::kFirst : Action::kSecond;
+	if (first)
 		firstActionPressed();
 	else
 		secondActionPressed();
@@ -169,14 +180,14 @@ void MoneyWindow::firstActionPressed()
 		ask(kDepositQuestion);
 		return;
 	}
-	bool noDebt = false;
-	if (!withPlayer([&](Player& p) { noDebt = p.getDebt() < 1; })) {
-		pendingAction = 0;
+	MoneyRefusal refusal = MoneyRefusal::kNone;
+	if (!withPlayer([&](Player& p) { refusal = CheckRepay(p); })) {
+		pendingAction = Action::kNone;
 		return;
 	}
-	if (noDebt) {
-		ShowNotice(kMoneyTitle, kNoDebt);
-		pendingAction = 0;
+	if (refusal != MoneyRefusal::kNone) {
+		ShowRefusal(refusal, 0);
+		pendingAction = Action::kNone;
 		return;
 	}
 	ask(kRepayQuestion);
@@ -188,9 +199,10 @@ void MoneyWindow::secondActionPressed()
 		ask(kWithdrawQuestion);
 		return;
 	}
-	if (hasBorrowed == 1) {
-		ShowNotice(kLoanSharkTitle, kNoMoreLoans);
-		pendingAction = 0;
+	const MoneyRefusal refusal = CheckBorrow(hasBorrowed);
+	if (refusal != MoneyRefusal::kNone) {
+		ShowRefusal(refusal, 0);
+		pendingAction = Action::kNone;
 		return;
 	}
 	ask(kBorrowQuestion);
@@ -202,19 +214,19 @@ void MoneyWindow::answered(BMessage* answer)
 	const char* text = nullptr;
 	if (answer->FindString(kValueField, &text) == B_OK)
 		apply(ReadAmount(text));
-	pendingAction = 0;
+	pendingAction = Action::kNone;
 	locationMessenger.SendMessage(kMsgMoneyChanged);
 }
 
 void MoneyWindow::apply(int32 amount)
 {
 	const bool bank = mode == kBankMode;
-	if (pendingAction == int32(kMsgMoneyFirstAction)) {
+	if (pendingAction == Action::kFirst) {
 		if (bank)
 			myDeposit(amount);
 		else
 			myRepay(amount);
-	} else if (pendingAction == int32(kMsgMoneySecondAction)) {
+	} else if (pendingAction == Action::kSecond) {
 		if (bank)
 			myWithdraw(amount);
 		else
@@ -241,78 +253,32 @@ bool MoneyWindow::withPlayer(const std::function<void(Player&)>& use)
 
 void MoneyWindow::myDeposit(int32 amount)
 {
-	if (amount < 0)
-		return;
-	bool refused = false;
-	withPlayer([&](Player& p) {
-		refused = amount > p.getCash();
-		if (refused)
-			return;
-		p.addBank(amount);
-		p.addCash(-amount);
-	});
-	if (refused)
-		ShowNotice(kMoneyTitle, kNotEnoughMoney);
+	MoneyRefusal refusal = MoneyRefusal::kIgnored;
+	withPlayer([&](Player& p) { refusal = Deposit(&p, amount); });
+	ShowRefusal(refusal, 0);
 }
 
 void MoneyWindow::myWithdraw(int32 amount)
 {
-	if (amount < 0)
-		return;
-	bool refused = false;
-	withPlayer([&](Player& p) {
-		refused = int64(p.getBank()) - amount < 0;
-		if (refused)
-			return;
-		p.addBank(-amount);
-		p.addCash(amount);
-	});
-	if (refused)
-		ShowNotice(kMoneyTitle, kNotEnoughMoney);
+	MoneyRefusal refusal = MoneyRefusal::kIgnored;
+	withPlayer([&](Player& p) { refusal = Withdraw(&p, amount); });
+	ShowRefusal(refusal, 0);
 }
 
-// The cash is checked first, so an amount above both the cash and the debt is a money matter.
 void MoneyWindow::myRepay(int32 amount)
 {
-	if (amount < 0)
-		return;
-	const char* refusal = nullptr;
-	withPlayer([&](Player& p) {
-		if (int64(p.getCash()) - amount < 0)
-			refusal = kNotEnoughMoney;
-		else if (int64(p.getDebt()) - amount < 0)
-			refusal = kOverpay;
-		if (refusal != nullptr)
-			return;
-		p.addDebt(-amount);
-		p.addCash(-amount);
-	});
-	if (refusal != nullptr)
-		ShowNotice(kMoneyTitle, refusal);
+	MoneyRefusal refusal = MoneyRefusal::kIgnored;
+	withPlayer([&](Player& p) { refusal = Repay(&p, amount); });
+	ShowRefusal(refusal, 0);
 }
 
 // A loan of nothing is still the one loan of this visit.
 void MoneyWindow::myBorrow(int32 amount)
 {
-	if (amount < 0)
-		return;
+	MoneyRefusal refusal = MoneyRefusal::kIgnored;
 	int64 limit = 0;
-	bool granted = false;
-	const bool reached = withPlayer([&](Player& p) {
-		limit = LoanLimit(p.getCash());
-		granted = amount <= limit;
-		if (!granted)
-			return;
-		p.addDebt(amount);
-		p.addCash(amount);
-	});
-	if (granted) {
-		hasBorrowed = 1;
-		return;
-	}
-	if (!reached)
-		return;
-	char text[256];
-	std::snprintf(text, sizeof(text), kCreditRiskText, int(limit));
-	ShowNotice(kCreditRiskTitle, text);
+	withPlayer([&](Player& p) { refusal = Borrow(&p, amount, &limit); });
+	if (refusal == MoneyRefusal::kNone)
+		hasBorrowed = true;
+	ShowRefusal(refusal, limit);
 }

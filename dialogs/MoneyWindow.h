@@ -11,8 +11,9 @@
 class LocationWindow;
 class Player;
 
-// Mode 1 is the bank (deposit, withdraw); any other mode the loan shark (repay, borrow).
-// Created by the main window, on its thread or in a move, and shown at once.
+// The bank (deposit, withdraw) or the loan shark (repay, borrow); the rules are the model's
+// (MoneyRules.h), the window asks for the amounts and shows the refusals. Created by the main
+// window, on its thread or in a move, and shown at once.
 //
 // The window runs on its own thread but the Player is the main window's: every read that
 // decides a refusal and every change is made with the main window locked, as a move and
@@ -21,10 +22,11 @@ class Player;
 // goes, and this window takes its amount window with it.
 class MoneyWindow : public BWindow {
 public:
-	static constexpr int32 kBankMode = 1;
-	static constexpr int32 kLoanSharkMode = 2;
+	enum Mode : int32 { kBankMode = 1, kLoanSharkMode = 2 };
+	// The action button whose amount question is open: deposit or repay, withdraw or borrow.
+	enum class Action { kNone, kFirst, kSecond };
 
-	MoneyWindow(int32 mode, std::string title, std::string prompt, std::string firstLabel,
+	MoneyWindow(Mode mode, std::string title, std::string prompt, std::string firstLabel,
 	            std::string secondLabel, Player* player, LocationWindow* locationWindow);
 	~MoneyWindow() override;
 
@@ -48,11 +50,12 @@ private:
 	void ask(const char* question);
 	bool withPlayer(const std::function<void(Player&)>& use);
 
-	int32 mode;
+	Mode mode;
 	Player* player;
 	LocationWindow* locationWindow;
-	int32 pendingAction;
-	int32 hasBorrowed;
+	Action pendingAction;
+	// One loan a visit: this window's life.
+	bool hasBorrowed;
 
 	// The main window may be gone by the time an answer comes; so may the amount window.
 	BMessenger locationMessenger;

@@ -8,9 +8,11 @@
 #include "LocationWindow.h"
 #include "MarketEvents.h"
 #include "Money.h"
+#include "MoneyRules.h"
 #include "MoneyWindow.h"
 #include "Notice.h"
 #include "Player.h"
+#include "Settlement.h"
 #include "SkelvaneHigh.h"
 
 namespace {
@@ -74,20 +76,9 @@ void LocationWindow::endGame()
 	PostMessage(B_QUIT_REQUESTED);
 }
 
-// Sums in 64 bits, stopping at the ends of the range: a fortune must not wrap into a debt.
 void LocationWindow::settle()
 {
-	player->setCash(
-	    SaturateToInt32(int64(player->getCash()) + player->getBank() - player->getDebt()));
-	player->setBank(0);
-	player->setDebt(0);
-	makeDrugPrices(0);
-	for (int32 i = 0; i < kDrugCount; i++) {
-		player->addCash(SaturateToInt32(int64(player->getDrugs(i)) * prices[i]));
-		player->setDrugs(i, 0);
-	}
-	// The carried total follows the holdings it counts.
-	player->setTotal(0);
+	Settle(&state);
 }
 
 void LocationWindow::offerCoat()
@@ -126,7 +117,7 @@ void LocationWindow::marketEvent(const MarketEvent& event)
 void LocationWindow::offerLoanShark()
 {
 	if (Ask(kLoanSharkTitle, kLoanSharkQuestion)) {
-		pendingAction = kPendingLoanShark;
+		pendingAction = PendingAction::LoanShark();
 		openMoneyWindow(MoneyWindow::kLoanSharkMode, "Loan Shark Options",
 		                "What would you like to do?", "Repay Debt", "Borrow");
 		return;
@@ -137,17 +128,17 @@ void LocationWindow::offerLoanShark()
 void LocationWindow::offerBank()
 {
 	if (!Ask(kBankTitle, kBankQuestion)) {
-		pendingAction = 0;
+		pendingAction = PendingAction::None();
 		return;
 	}
-	pendingAction = kPendingBank;
+	pendingAction = PendingAction::Bank();
 	openMoneyWindow(MoneyWindow::kBankMode, "Bank Options",
 	                "What would you like to do at the Bank?", "Deposit", "Withdraw");
 }
 
 // The window shows itself and may be gone again before its pointer could be asked for a
 // messenger; it goes with this window too.
-void LocationWindow::openMoneyWindow(int32 mode, const char* title, const char* prompt,
+void LocationWindow::openMoneyWindow(MoneyWindow::Mode mode, const char* title, const char* prompt,
                                      const char* first, const char* second)
 {
 	new MoneyWindow(mode, title, prompt, first, second, player, this);
@@ -155,8 +146,8 @@ void LocationWindow::openMoneyWindow(int32 mode, const char* title, const char* 
 	keepDialog(moneyDialog);
 }
 
-// After the loan shark comes the bank offer; after the bank, nothing. A window of an earlier
-// visit, left open across a move, ends nothing of this one.
+// A window of an earlier visit, left open across a move, ends nothing of this one; this
+// visit's window clears only what the visit itself awaits.
 void LocationWindow::moneyWindowClosed(BMessage* message)
 {
 	myChangeAllLabels();
@@ -164,8 +155,14 @@ void LocationWindow::moneyWindowClosed(BMessage* message)
 	if (sender.LooperId() >= 0 && sender != moneyDialog)
 		return;
 	moneyDialog = BMessenger();
-	if (pendingAction == kPendingLoanShark)
+	switch (MoneyWindowClosed(pendingAction)) {
+	case AfterMoneyWindow::kOfferBank:
 		offerBank();
-	else
-		pendingAction = 0;
+		break;
+	case AfterMoneyWindow::kEndVisit:
+		pendingAction = PendingAction::None();
+		break;
+	case AfterMoneyWindow::kNothing:
+		break;
+	}
 }

@@ -1,5 +1,4 @@
 // The main window's trading: opening a purchase or a sale, and completing it on the answer.
-#include <algorithm>
 #include <string>
 
 #include "Button.h"
@@ -11,6 +10,7 @@
 #include "Notice.h"
 #include "Player.h"
 #include "SingleInputWindow.h"
+#include "TradeRules.h"
 
 namespace {
 
@@ -18,62 +18,56 @@ constexpr const char* kBuyTitle = "Buy";
 constexpr const char* kSellTitle = "Sell";
 
 constexpr const char* kErrorTitle = "Error";
-constexpr const char* kNobodySelling = "Nobody is selling that drug here.";
-constexpr const char* kCannotAfford = "You cannot afford any of that drug.";
-constexpr const char* kNoRoom = "You do not have enough room in your trenchcoat.";
-constexpr const char* kNoneToSell = "You do not have any of that drug to sell.";
-constexpr const char* kNobodyBuying = "Nobody wants to buy that drug here.";
-constexpr const char* kSellTooMuchTitle = "Sell Drugs";
-constexpr const char* kSellTooMuch = "You don't have that much of that drug to sell.";
 
-bool IsSaleOf(int32 action, int32* drug)
-{
-	*drug = action - int32(kMsgSellBase);
-	return *drug >= 0 && *drug < kDrugCount;
-}
+// Each refusal in its own words; a trade made or an amount ignored is not among them.
+struct RefusalWords {
+	TradeRefusal refusal;
+	const char* title;
+	const char* text;
+};
 
-bool IsPurchaseOf(int32 action, int32* drug)
+const RefusalWords kRefusals[] = {
+    {TradeRefusal::kNobodySelling, kErrorTitle, "Nobody is selling that drug here."},
+    {TradeRefusal::kCannotAfford, kErrorTitle, "You cannot afford any of that drug."},
+    {TradeRefusal::kNoRoom, kErrorTitle, "You do not have enough room in your trenchcoat."},
+    {TradeRefusal::kNoneToSell, kErrorTitle, "You do not have any of that drug to sell."},
+    {TradeRefusal::kNobodyBuying, kErrorTitle, "Nobody wants to buy that drug here."},
+    {TradeRefusal::kSellTooMuch, "Sell Drugs", "You don't have that much of that drug to sell."},
+    {TradeRefusal::kNotEnoughMoney, kMoneyTitle, kNotEnoughMoney},
+};
+
+void ShowRefusal(TradeRefusal refusal)
 {
-	*drug = action - int32(kMsgBuyBase);
-	return *drug >= 0 && *drug < kDrugCount;
+	for (const RefusalWords& words : kRefusals) {
+		if (words.refusal == refusal)
+			ShowNotice(words.title, words.text);
+	}
 }
 
 } // namespace
 
 bool LocationWindow::myBuyDrugs(int i)
 {
-	if (pendingAction != 0)
+	if (!pendingAction.IsNone())
 		return false;
-	const int32 price = prices[i];
-	if (price == 0) {
-		ShowNotice(kErrorTitle, kNobodySelling);
-		return false;
-	}
-	if (price > player->getCash()) {
-		ShowNotice(kErrorTitle, kCannotAfford);
+	const TradeRefusal refusal = CheckPurchase(*player, prices[i]);
+	if (refusal != TradeRefusal::kNone) {
+		ShowRefusal(refusal);
 		return false;
 	}
-	if (int64(player->getTotal()) + 1 > player->getCoat()) {
-		ShowNotice(kErrorTitle, kNoRoom);
-		return false;
-	}
-	// The free room is not counted here: the answer is cut to it silently.
-	const int32 affordable = player->getCash() / price;
 	ask(kBuyTitle, std::string("At $") + priceButtons[i]->Label() + " each, you can afford "
-	                   + std::to_string(affordable) + ". How many do you want to buy?");
+	                   + std::to_string(Affordable(player->getCash(), prices[i]))
+	                   + ". How many do you want to buy?");
 	return true;
 }
 
 bool LocationWindow::mySellDrugs(int i)
 {
-	if (pendingAction != 0)
+	if (!pendingAction.IsNone())
 		return false;
-	if (player->getDrugs(i) == 0) {
-		ShowNotice(kErrorTitle, kNoneToSell);
-		return false;
-	}
-	if (prices[i] == 0) {
-		ShowNotice(kErrorTitle, kNobodyBuying);
+	const TradeRefusal refusal = CheckSale(*player, i, prices[i]);
+	if (refusal != TradeRefusal::kNone) {
+		ShowRefusal(refusal);
 		return false;
 	}
 	ask(kSellTitle, std::string("You can sell up to ") + std::to_string(player->getDrugs(i))
@@ -90,42 +84,13 @@ void LocationWindow::completeTrade(BMessage* answer)
 		return;
 	}
 	const char* text = nullptr;
-	int32 drug = 0;
-	if (answer->FindString(kValueField, &text) == B_OK) {
+	if (answer->FindString(kValueField, &text) == B_OK && pendingAction.IsTrade()) {
+		const int32 drug = pendingAction.drug();
 		const int32 amount = ReadAmount(text);
-		if (amount >= 0 && IsSaleOf(pendingAction, &drug))
-			sell(drug, amount);
-		else if (amount >= 0 && IsPurchaseOf(pendingAction, &drug))
-			buy(drug, amount);
+		ShowRefusal(pendingAction.IsSale() ? Sell(player, drug, prices[drug], amount)
+		                                   : Buy(player, drug, prices[drug], amount));
 	}
 	finishQuestion();
-}
-
-// Proceeds beyond the 32-bit range leave the cash at its end.
-void LocationWindow::sell(int32 i, int32 amount)
-{
-	if (int64(player->getDrugs(i)) - amount < 0) {
-		ShowNotice(kSellTooMuchTitle, kSellTooMuch);
-		return;
-	}
-	player->addCash(SaturateToInt32(int64(amount) * prices[i]));
-	player->addDrug(i, -amount);
-}
-
-// The money check uses the amount as typed; only then is it cut to the free room, and only
-// what fits is paid for.
-void LocationWindow::buy(int32 i, int32 amount)
-{
-	const int64 price = prices[i];
-	if (int64(amount) * price > player->getCash()) {
-		ShowNotice(kMoneyTitle, kNotEnoughMoney);
-		return;
-	}
-	const int64 room = int64(player->getCoat()) - player->getTotal();
-	if (int64(player->getTotal()) + amount > player->getCoat())
-		amount = int32(std::max<int64>(room, 0));
-	player->addCash(int32(-(int64(amount) * price)));
-	player->addDrug(i, amount);
 }
 
 void LocationWindow::cancelTrade(BMessage* answer)
@@ -141,16 +106,14 @@ void LocationWindow::cancelTrade(BMessage* answer)
 // it, when a new question may be open: that answer is not the new question's.
 bool LocationWindow::answersAnOlderQuestion(BMessage* answer) const
 {
-	int32 drug = 0;
-	const bool tradeOpen = IsSaleOf(pendingAction, &drug) || IsPurchaseOf(pendingAction, &drug);
 	const BMessenger sender = answer->Sender();
-	return tradeOpen && sender.LooperId() >= 0 && sender != pendingDialog;
+	return pendingAction.IsTrade() && sender.LooperId() >= 0 && sender != pendingDialog;
 }
 
 void LocationWindow::finishQuestion()
 {
 	myChangeAllLabels();
-	pendingAction = 0;
+	pendingAction = PendingAction::None();
 }
 
 void LocationWindow::ask(const char* title, const std::string& prompt)

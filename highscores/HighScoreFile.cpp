@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "GameMessages.h"
+#include "HighScoreRules.h"
 #include "SafeSave.h"
 #include "Storage.h"
 #include "TextMessage.h"
@@ -446,17 +447,7 @@ status_t HighScoreFile::Write(const HighScoreNames& names, const HighScoreScores
 void HighScoreFile::Insert(HighScoreNames* names, HighScoreScores* scores, const std::string& name,
                            int32 cash)
 {
-	for (int32 i = 0; i < kHighScoreRows; i++) {
-		if ((*scores)[i] > cash)
-			continue;
-		for (int32 j = kHighScoreRows - 1; j > i; j--) {
-			(*names)[j] = std::move((*names)[j - 1]);
-			(*scores)[j] = (*scores)[j - 1];
-		}
-		(*names)[i] = name;
-		(*scores)[i] = cash;
-		return;
-	}
+	InsertHighScore(names, scores, name, cash);
 }
 
 std::string HighScoreFile::RecordText(const HighScoreNames& names, const HighScoreScores& scores)

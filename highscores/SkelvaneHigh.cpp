@@ -6,13 +6,16 @@
 #include "Alert.h"
 #include "Application.h"
 #include "Button.h"
+#include "Chase.h"
 #include "GameLook.h"
 #include "GameMessages.h"
+#include "HighScoreRules.h"
 #include "Looper.h"
 #include "Message.h"
 #include "Messenger.h"
 #include "Notice.h"
 #include "Player.h"
+#include "Settlement.h"
 #include "SingleInputWindow.h"
 #include "StringView.h"
 #include "View.h"
@@ -22,8 +25,6 @@ namespace {
 const BRect kFrame(200, 100, 454, 265);
 constexpr uint32 kFlags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE;
 constexpr float kRowHeight = 19;
-// The death mark the police chase leaves.
-constexpr int32 kShotDead = -1;
 
 constexpr const char* kTitle = "Game Over";
 constexpr const char* kHeading = "High Scores";
@@ -79,7 +80,7 @@ SkelvaneHigh::SkelvaneHigh()
 
 SkelvaneHigh::SkelvaneHigh(Player* player)
     : BWindow(kFrame, kTitle, B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), player(player),
-      finalCash(player->getCash()), shotDead(player->getCopCount() == kShotDead)
+      finalCash(player->getCash()), shotDead(player->getCopCount() == chase::kDeadCopCount)
 {
 	myInitialize();
 	finishGame();
@@ -186,7 +187,7 @@ void SkelvaneHigh::finishGame()
 	    ->Go();
 	if (!self.LockTarget())
 		return;
-	questionOpen = finalCash > scores[kHighScoreRows - 1];
+	questionOpen = EarnsHighScore(scores[kHighScoreRows - 1], finalCash);
 	const bool qualifies = questionOpen;
 	Unlock();
 	if (!qualifies)
@@ -202,14 +203,18 @@ void SkelvaneHigh::finishGame()
 
 const char* SkelvaneHigh::verdictFor(bool shotDead, int32 cash)
 {
-	if (shotDead)
+	switch (JudgeGame(shotDead, cash)) {
+	case Verdict::kDead:
 		return "You're dead. Congratulations.";
-	if (cash < 0)
+	case Verdict::kLegsBroken:
 		return "The Loan Shark's thugs broke your legs.";
-	if (cash >= 1000000)
+	case Verdict::kMillionaire:
 		return "You retired a millionaire in the Carribbean.";
-	if (cash > 2000)
+	case Verdict::kNotHalfBad:
 		return "Congratulations! You didn't do half bad.";
+	case Verdict::kNoMoney:
+		break;
+	}
 	return "You didn't make any money! Better luck next time.";
 }
 
@@ -225,7 +230,7 @@ void SkelvaneHigh::myInsertScore(BMessage* message)
 	    &names, &scores,
 	    [&](HighScoreNames* rows, HighScoreScores* values) {
 		    if (named)
-			    HighScoreFile::Insert(rows, values, HighScoreFile::CleanName(name), cash);
+			    InsertHighScore(rows, values, HighScoreFile::CleanName(name), cash);
 	    },
 	    &report);
 	unsavedRow = -1;

@@ -39,7 +39,7 @@ constexpr int kSpeed = 7;
 // The two places the game opens the window for, as it opens them.
 struct Mode {
 	const char* name;
-	int32 mode;
+	MoneyWindow::Mode mode;
 	const char* title;
 	const char* prompt;
 	const char* first;
@@ -51,10 +51,12 @@ std::ostream& operator<<(std::ostream& out, const Mode& m)
 	return out << m.name;
 }
 
-const Mode kBank{"Bank",    1,         "Bank Options", "What would you like to do at the Bank?",
-                 "Deposit", "Withdraw"};
-const Mode kLoanShark{"LoanShark",  2,       "Loan Shark Options", "What would you like to do?",
-                      "Repay Debt", "Borrow"};
+const Mode kBank{"Bank",         MoneyWindow::kBankMode,
+                 "Bank Options", "What would you like to do at the Bank?",
+                 "Deposit",      "Withdraw"};
+const Mode kLoanShark{"LoanShark",          MoneyWindow::kLoanSharkMode,
+                      "Loan Shark Options", "What would you like to do?",
+                      "Repay Debt",         "Borrow"};
 
 constexpr const char* kAmount = "Enter Amount";
 
@@ -473,6 +475,32 @@ const AmountCase kAmounts[] = {
      kCreditRisk,
      Maximum(9999),
      {999990000, 5500, 0}},
+    // Where thirty times the cash first meets the cap: 31 times 32258064 is 999999984, 31 times
+    // 32258065 is 1000000015.
+    {"BorrowThirtyTimesJustUnderTheCap",
+     &kLoanShark,
+     "Borrow",
+     {32258064, 5500, 0},
+     "967741921",
+     kCreditRisk,
+     Maximum(967741920),
+     {32258064, 5500, 0}},
+    {"BorrowWhereThirtyTimesMeetsTheCap",
+     &kLoanShark,
+     "Borrow",
+     {32258065, 5500, 0},
+     "967741934",
+     nullptr,
+     "",
+     {999999999, 967747434, 0}},
+    {"BorrowPastWhereThirtyTimesMeetsTheCap",
+     &kLoanShark,
+     "Borrow",
+     {32258065, 5500, 0},
+     "967741935",
+     kCreditRisk,
+     Maximum(967741934),
+     {32258065, 5500, 0}},
     // Thirty times this cash is past 32 bits.
     {"BorrowWhereThirtyTimesOverflows",
      &kLoanShark,

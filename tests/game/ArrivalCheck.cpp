@@ -3,9 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Chance.h"
 #include "LocationWindow.h"
 #include "Player.h"
+
+void PrintTo(const PendingAction& action, std::ostream* out)
+{
+	static const char* const kKinds[] = {"nothing", "a sale", "a purchase", "the loan shark",
+	                                     "the bank"};
+	*out << kKinds[int(action.kind())];
+	if (action.IsTrade())
+		*out << " of drug " << action.drug();
+}
 
 namespace gametest {
 
@@ -58,11 +69,11 @@ void PlayArrival(GameSession& game, const Arrival& arrival,
 	EXPECT_EQ(Chance::PendingDraws(), 0) << "draws queued for the arrival were left over";
 }
 
-std::optional<int32> PendingAction(GameSession& game)
+std::optional<PendingAction> Pending(GameSession& game)
 {
-	std::optional<int32> pending;
+	std::optional<PendingAction> pending;
 	game.WithWindowLocked(game.MainWindow(), [&](BWindow& window) {
-		pending = static_cast<LocationWindow&>(window).PendingAction();
+		pending = static_cast<LocationWindow&>(window).Pending();
 	});
 	return pending;
 }

@@ -4,13 +4,18 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "GameSession.h"
+#include "PendingAction.h"
 
 class Player;
+
+// What a failed comparison prints.
+void PrintTo(const PendingAction& action, std::ostream* out);
 
 namespace gametest {
 
@@ -38,6 +43,6 @@ void PlayArrival(GameSession& game, const Arrival& arrival,
 void AnswerAlerts(robot::Robot& bot, const std::vector<ExpectedAlert>& alerts);
 
 // The main window's pendingAction, read under its lock; nullopt when the window is gone.
-std::optional<int32> PendingAction(GameSession& game);
+std::optional<PendingAction> Pending(GameSession& game);
 
 } // namespace gametest

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ using gametest::Arrival;
 using gametest::ExpectedAlert;
 using gametest::GameSession;
 
-constexpr int32 kLoanShark = 10005;
-constexpr int32 kBank = 10006;
+const PendingAction kLoanShark = PendingAction::LoanShark();
+const PendingAction kBank = PendingAction::Bank();
+const PendingAction kNothing = PendingAction::None();
 
 const ExpectedAlert kSharkNo = {"Loan Shark", "Would you like to visit the Loan Shark?", "No"};
 const ExpectedAlert kSharkYes = {"Loan Shark", "Would you like to visit the Loan Shark?", "Yes"};
@@ -39,7 +41,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(gametest::PlayArrival(game, arrival, alerts));
 		ASSERT_TRUE(bot.WaitIdle());
 	}
-	int32 Pending() { return gametest::PendingAction(game).value_or(-1); }
+	std::optional<PendingAction> Pending() { return gametest::Pending(game); }
 
 	GameSession game;
 	robot::Robot& bot = game.Robot();
@@ -48,7 +50,7 @@ protected:
 TEST_F(BronxTest, BothDeclined)
 {
 	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkNo, kBankNo}));
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 	EXPECT_EQ(bot.CountWindows("Loan Shark Options"), 0);
 	EXPECT_EQ(bot.CountWindows("Bank Options"), 0);
 }
@@ -62,7 +64,7 @@ TEST_F(BronxTest, LoanSharkDeclinedLeadsStraightToTheBank)
 	ASSERT_TRUE(bot.WaitForWindowGone("Bank Options"));
 	ASSERT_TRUE(bot.WaitIdle());
 	EXPECT_EQ(bot.CountAlerts(), 0);
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 }
 
 // The bank is offered only once the loan shark's window has closed; meanwhile every trade is
@@ -90,7 +92,7 @@ TEST_F(BronxTest, LoanSharkAcceptedThenTheBankWhenHisWindowCloses)
 	ASSERT_TRUE(bot.WaitForWindowGone("Bank Options"));
 	ASSERT_TRUE(bot.WaitIdle());
 	EXPECT_EQ(bot.CountAlerts(), 0);
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 	// Trading is open again.
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.WaitForWindow("Buy"));
@@ -102,7 +104,7 @@ TEST_F(BronxTest, LoanSharkAcceptedAndTheBankDeclinedAfterwards)
 	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkYes}));
 	ASSERT_TRUE(bot.Press("Loan Shark Options", "Done"));
 	ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(bot, {kBankNo}));
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 	EXPECT_EQ(bot.CountWindows("Bank Options"), 0);
 }
 
@@ -113,7 +115,7 @@ TEST_F(BronxTest, AWindowOfAnEarlierVisitEndsNothingOfThisOne)
 	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkYes}));
 	ASSERT_TRUE(game.Jet("Bronx"));
 	ASSERT_TRUE(game.Travel("Ghetto"));
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 	ASSERT_TRUE(game.Jet("Ghetto"));
 	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkYes}));
 	ASSERT_EQ(bot.CountWindows("Loan Shark Options"), 2);
@@ -124,7 +126,45 @@ TEST_F(BronxTest, AWindowOfAnEarlierVisitEndsNothingOfThisOne)
 	EXPECT_EQ(Pending(), kLoanShark);
 	ASSERT_TRUE(bot.Press("Loan Shark Options", "Done"));
 	ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(bot, {kBankNo}));
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
+}
+
+// The bank window of an earlier visit, closed while a purchase of this one is open, takes
+// nothing from it: the purchase is made.
+TEST_F(BronxTest, ClosingAnEarlierVisitsBankWindowDropsNoPurchase)
+{
+	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkNo, kBankYes}));
+	ASSERT_TRUE(bot.Press("Bank Options", "Deposit"));
+	ASSERT_TRUE(bot.WaitForWindow("Enter Amount"));
+	ASSERT_TRUE(bot.Type("Enter Amount", "500"));
+	ASSERT_TRUE(bot.Press("Enter Amount", "Ok"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Enter Amount"));
+	ASSERT_TRUE(game.Jet("Bronx"));
+	gametest::ScriptPrices({1500, 16000, 20, 1200, 6000, 500, 700, 100}, {7, 7, 7});
+	ASSERT_TRUE(game.Travel("Ghetto"));
+	int32 cash = 0;
+	ASSERT_TRUE(game.ReadPlayer([&](const Player& p) { cash = p.getCash(); }));
+	EXPECT_EQ(cash, 1500);
+
+	ASSERT_TRUE(bot.Press("Ghetto", "20"));
+	ASSERT_TRUE(bot.WaitForWindow("Buy"));
+	ASSERT_TRUE(bot.Press("Bank Options", "Done"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Bank Options"));
+	ASSERT_TRUE(bot.WaitIdle());
+	EXPECT_EQ(Pending(), PendingAction::Purchase(2));
+	ASSERT_TRUE(bot.Type("Buy", "1"));
+	ASSERT_TRUE(bot.Press("Buy", "Ok"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
+	ASSERT_TRUE(bot.WaitIdle());
+
+	EXPECT_EQ(bot.CountAlerts(), 0);
+	EXPECT_EQ(Pending(), kNothing);
+	ASSERT_TRUE(game.ReadPlayer([&](const Player& p) {
+		EXPECT_EQ(p.getDrugs(2), 1);
+		EXPECT_EQ(p.getCash(), cash - 20);
+		EXPECT_EQ(p.getBank(), 531) << "the deposit, with a day's interest";
+	}));
+	EXPECT_EQ(game.Labels("Ghetto").quantities[2], "1");
 }
 
 // A bank window's close with no visit open only refreshes; its money notice only refreshes.
@@ -141,7 +181,7 @@ TEST_F(BronxTest, TheVisitsMessagesRefresh)
 		ASSERT_TRUE(bot.WaitIdle());
 		EXPECT_EQ(game.Labels("Ghetto").values[0], "$" + std::to_string(cash));
 		EXPECT_EQ(bot.CountAlerts(), 0);
-		EXPECT_EQ(Pending(), 0);
+		EXPECT_EQ(Pending(), kNothing);
 	}
 }
 

@@ -121,10 +121,13 @@ TEST_P(GameOverTest, SettlesShowsTheVerdictAndClosesTheMainWindow)
 	gametest::ScriptPrices(kPrices, {7, 7, 7});
 	Chance::ScriptDraws(c.draws);
 	gametest::ScriptPrices(kFinalPrices, {});
+	// Left over: a settlement that took a drug off the market would take Weed, which most
+	// cases hold, and leave it unsold.
+	Chance::ScriptDraws({kWeed});
 	ASSERT_TRUE(bot.PressNoWait("Jet", "Ghetto"));
 	ASSERT_TRUE(bot.WaitForWindow("Ghetto"));
 	ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(bot, c.alerts));
-	EXPECT_EQ(Chance::PendingDraws(), 0);
+	EXPECT_EQ(Chance::PendingDraws(), 1) << "the settlement took a drug off the market";
 
 	ASSERT_TRUE(bot.WaitForWindowGone("Ghetto"));
 	EXPECT_FALSE(bot.IsVisible("Jet"));

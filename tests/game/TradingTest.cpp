@@ -261,20 +261,49 @@ TEST_F(TradingTest, ARefusedAnswerStillEndsTheQuestion)
 	EXPECT_TRUE(bot.WaitForWindow("Buy"));
 }
 
-// The free room cuts the amount without a word, and only what fits is paid for.
-TEST_F(TradingTest, MoreThanTheRoomBuysExactlyTheRoom)
+// The free room cuts the amount without a word, and only what fits is paid for; with one
+// pocket left the question still opens. Then the coat is full.
+struct RoomCase {
+	const char* name;
+	int32 carried;
+	const char* typed;
+	const char* cash;
+	const char* ludes;
+};
+
+std::ostream& operator<<(std::ostream& out, const RoomCase& c)
 {
-	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) { p.addDrug(3, 95); }));
+	return out << c.name;
+}
+
+class RoomTest : public TradingTest, public testing::WithParamInterface<RoomCase> {};
+
+TEST_P(RoomTest, MoreThanTheRoomBuysExactlyTheRoom)
+{
+	const RoomCase& c = GetParam();
+	ASSERT_NO_FATAL_FAILURE(Arrive([&](Player& p) { p.addDrug(3, c.carried); }));
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
-	ASSERT_TRUE(bot.Type("Buy", "10"));
+	ASSERT_TRUE(bot.Type("Buy", c.typed));
 	ASSERT_TRUE(bot.Press("Buy", "Ok"));
 	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
 	EXPECT_EQ(bot.CountAlerts(), 0);
 	const MainLabels labels = Labels();
-	EXPECT_EQ(labels.values[0], "$1900");
-	EXPECT_EQ(labels.quantities[kLudes], "5");
+	EXPECT_EQ(labels.values[0], c.cash);
+	EXPECT_EQ(labels.quantities[kLudes], c.ludes);
 	EXPECT_EQ(labels.values[3], "100/100");
+	ASSERT_TRUE(bot.Press("Bronx", "20"));
+	robot::AlertInfo alert;
+	ASSERT_TRUE(bot.Answer("Ok", &alert));
+	EXPECT_EQ(alert.text, "You do not have enough room in your trenchcoat.");
 }
+
+INSTANTIATE_TEST_SUITE_P(Room, RoomTest,
+                         testing::Values(RoomCase{"FivePocketsLeft", 95, "10", "$1900", "5"},
+                                         RoomCase{"OnePocketLeft", 99, "5", "$1980", "1"},
+                                         RoomCase{"OnePocketLeftOneAsked", 99, "1", "$1980", "1"}),
+                         [](const testing::TestParamInfo<RoomCase>& info) {
+	                         return std::string(info.param.name);
+                         });
 
 // The money check uses the amount as typed, before the cut.
 TEST_F(TradingTest, MoreThanTheCashIsRefusedEvenWhereTheCutWouldFit)
