@@ -3,6 +3,7 @@
 #include "Robot.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <functional>
@@ -214,9 +215,26 @@ bool Robot::Eventually(const std::function<bool()>& check, const std::string& wh
 	}
 }
 
+namespace {
+
+// The CPU time the whole process has had so far, in milliseconds.
+int64 ProcessCpuMs()
+{
+	rusage usage;
+	if (::getrusage(RUSAGE_SELF, &usage) != 0)
+		return 0;
+	return (int64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
+	       + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+} // namespace
+
 bool Robot::WaitIdle()
 {
-	const auto deadline = Clock::now() + fTimeout;
+	const auto start = Clock::now();
+	const auto deadline = start + fTimeout;
+	const uint64 changesAtStart = kit::Activity::Changes();
+	const int64 cpuAtStart = ProcessCpuMs();
 	int quietRounds = 0;
 	while (quietRounds < 2) {
 		const uint64 changes = kit::Activity::Changes();
@@ -227,8 +245,16 @@ bool Robot::WaitIdle()
 		}
 		quietRounds = 0;
 		if (Clock::now() >= deadline) {
+			// What tells a stuck looper from a starved process: the work still counted, the
+			// progress made meanwhile, and the CPU time the process had.
 			ADD_FAILURE() << "robot: the loopers did not become idle within " << fTimeout.count()
-			              << " ms";
+			              << " ms (" << kit::Activity::Busy() << " still busy, "
+			              << kit::Activity::Changes() - changesAtStart << " changes, "
+			              << ProcessCpuMs() - cpuAtStart << " ms of CPU in "
+			              << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now()
+			                                                                       - start)
+			                     .count()
+			              << " ms)";
 			return false;
 		}
 		kit::Activity::WaitQuiet(20000);
