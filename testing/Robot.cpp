@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 
 #include <QApplication>
@@ -193,28 +195,6 @@ bool KeyFor(const std::string& name, Qt::Key* key)
 
 } // namespace
 
-Robot::Robot(std::chrono::milliseconds timeout) : fTimeout(timeout) {}
-
-bool Robot::Eventually(const std::function<bool()>& check, const std::string& what)
-{
-	const auto deadline = Clock::now() + fTimeout;
-	while (true) {
-		const uint64 changes = kit::Activity::Changes();
-		if (OnDisplay<bool>([&] {
-			    QCoreApplication::processEvents();
-			    return check();
-		    }))
-			return true;
-		if (Clock::now() >= deadline) {
-			ADD_FAILURE() << "robot: timed out after " << fTimeout.count() << " ms waiting for "
-			              << what;
-			return false;
-		}
-		// Woken by any looper's progress; the short bound catches display-only changes.
-		kit::Activity::WaitChange(changes, 20000);
-	}
-}
-
 namespace {
 
 // The CPU time the whole process has had so far, in milliseconds.
@@ -227,14 +207,73 @@ int64 ProcessCpuMs()
 	       + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
+std::atomic<int64> sLongestIdleWaitMs{0};
+
+// A wait's deadline that a process kept off the CPUs cannot spend: the clock goes on while a
+// machine or its host is stalled, and a wait that ran out then would blame loopers that never
+// had a chance to run. It passes at the timeout once the process has had a tenth of that time
+// on a CPU meanwhile (a looper that is stuck or spinning fails then, as before); a process that
+// has not gets up to three times the timeout.
+class Deadline {
+public:
+	explicit Deadline(std::chrono::milliseconds timeout)
+	    : fStart(Clock::now()), fTimeout(timeout), fCpuAtStart(ProcessCpuMs())
+	{
+	}
+
+	bool Passed() const
+	{
+		const auto waited = Clock::now() - fStart;
+		if (waited < fTimeout)
+			return false;
+		return waited >= 3 * fTimeout || CpuMs() >= fTimeout.count() / 10;
+	}
+
+	int64 WaitedMs() const
+	{
+		return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - fStart).count();
+	}
+	int64 CpuMs() const { return ProcessCpuMs() - fCpuAtStart; }
+
+private:
+	Clock::time_point fStart;
+	std::chrono::milliseconds fTimeout;
+	int64 fCpuAtStart;
+};
+
 } // namespace
+
+Robot::Robot(std::chrono::milliseconds timeout) : fTimeout(timeout) {}
+
+std::chrono::milliseconds Robot::LongestIdleWait()
+{
+	return std::chrono::milliseconds(sLongestIdleWaitMs.load());
+}
+
+bool Robot::Eventually(const std::function<bool()>& check, const std::string& what)
+{
+	const Deadline deadline(fTimeout);
+	while (true) {
+		const uint64 changes = kit::Activity::Changes();
+		if (OnDisplay<bool>([&] {
+			    QCoreApplication::processEvents();
+			    return check();
+		    }))
+			return true;
+		if (deadline.Passed()) {
+			ADD_FAILURE() << "robot: timed out after " << deadline.WaitedMs() << " ms waiting for "
+			              << what << " (" << deadline.CpuMs() << " ms of CPU meanwhile)";
+			return false;
+		}
+		// Woken by any looper's progress; the short bound catches display-only changes.
+		kit::Activity::WaitChange(changes, 20000);
+	}
+}
 
 bool Robot::WaitIdle()
 {
-	const auto start = Clock::now();
-	const auto deadline = start + fTimeout;
+	const Deadline deadline(fTimeout);
 	const uint64 changesAtStart = kit::Activity::Changes();
-	const int64 cpuAtStart = ProcessCpuMs();
 	int quietRounds = 0;
 	while (quietRounds < 2) {
 		const uint64 changes = kit::Activity::Changes();
@@ -244,20 +283,20 @@ bool Robot::WaitIdle()
 			continue;
 		}
 		quietRounds = 0;
-		if (Clock::now() >= deadline) {
+		if (deadline.Passed()) {
 			// What tells a stuck looper from a starved process: the work still counted, the
 			// progress made meanwhile, and the CPU time the process had.
 			ADD_FAILURE() << "robot: the loopers did not become idle within " << fTimeout.count()
 			              << " ms (" << kit::Activity::Busy() << " still busy, "
 			              << kit::Activity::Changes() - changesAtStart << " changes, "
-			              << ProcessCpuMs() - cpuAtStart << " ms of CPU in "
-			              << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now()
-			                                                                       - start)
-			                     .count()
-			              << " ms)";
+			              << deadline.CpuMs() << " ms of CPU in " << deadline.WaitedMs() << " ms)";
 			return false;
 		}
 		kit::Activity::WaitQuiet(20000);
+	}
+	const int64 waited = deadline.WaitedMs();
+	for (int64 longest = sLongestIdleWaitMs.load();
+	     waited > longest && !sLongestIdleWaitMs.compare_exchange_weak(longest, waited);) {
 	}
 	return true;
 }
