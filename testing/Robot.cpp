@@ -3,8 +3,11 @@
 #include "Robot.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 
 #include <QApplication>
@@ -192,11 +195,64 @@ bool KeyFor(const std::string& name, Qt::Key* key)
 
 } // namespace
 
+namespace {
+
+// The CPU time the whole process has had so far, in milliseconds.
+int64 ProcessCpuMs()
+{
+	rusage usage;
+	if (::getrusage(RUSAGE_SELF, &usage) != 0)
+		return 0;
+	return (int64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
+	       + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+std::atomic<int64> sLongestIdleWaitMs{0};
+
+// A wait's deadline that a process kept off the CPUs cannot spend: the clock goes on while a
+// machine or its host is stalled, and a wait that ran out then would blame loopers that never
+// had a chance to run. It passes at the timeout once the process has had a tenth of that time
+// on a CPU meanwhile (a looper that is stuck or spinning fails then, as before); a process that
+// has not gets up to three times the timeout.
+class Deadline {
+public:
+	explicit Deadline(std::chrono::milliseconds timeout)
+	    : fStart(Clock::now()), fTimeout(timeout), fCpuAtStart(ProcessCpuMs())
+	{
+	}
+
+	bool Passed() const
+	{
+		const auto waited = Clock::now() - fStart;
+		if (waited < fTimeout)
+			return false;
+		return waited >= 3 * fTimeout || CpuMs() >= fTimeout.count() / 10;
+	}
+
+	int64 WaitedMs() const
+	{
+		return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - fStart).count();
+	}
+	int64 CpuMs() const { return ProcessCpuMs() - fCpuAtStart; }
+
+private:
+	Clock::time_point fStart;
+	std::chrono::milliseconds fTimeout;
+	int64 fCpuAtStart;
+};
+
+} // namespace
+
 Robot::Robot(std::chrono::milliseconds timeout) : fTimeout(timeout) {}
+
+std::chrono::milliseconds Robot::LongestIdleWait()
+{
+	return std::chrono::milliseconds(sLongestIdleWaitMs.load());
+}
 
 bool Robot::Eventually(const std::function<bool()>& check, const std::string& what)
 {
-	const auto deadline = Clock::now() + fTimeout;
+	const Deadline deadline(fTimeout);
 	while (true) {
 		const uint64 changes = kit::Activity::Changes();
 		if (OnDisplay<bool>([&] {
@@ -204,9 +260,9 @@ bool Robot::Eventually(const std::function<bool()>& check, const std::string& wh
 			    return check();
 		    }))
 			return true;
-		if (Clock::now() >= deadline) {
-			ADD_FAILURE() << "robot: timed out after " << fTimeout.count() << " ms waiting for "
-			              << what;
+		if (deadline.Passed()) {
+			ADD_FAILURE() << "robot: timed out after " << deadline.WaitedMs() << " ms waiting for "
+			              << what << " (" << deadline.CpuMs() << " ms of CPU meanwhile)";
 			return false;
 		}
 		// Woken by any looper's progress; the short bound catches display-only changes.
@@ -216,7 +272,8 @@ bool Robot::Eventually(const std::function<bool()>& check, const std::string& wh
 
 bool Robot::WaitIdle()
 {
-	const auto deadline = Clock::now() + fTimeout;
+	const Deadline deadline(fTimeout);
+	const uint64 changesAtStart = kit::Activity::Changes();
 	int quietRounds = 0;
 	while (quietRounds < 2) {
 		const uint64 changes = kit::Activity::Changes();
@@ -226,12 +283,20 @@ bool Robot::WaitIdle()
 			continue;
 		}
 		quietRounds = 0;
-		if (Clock::now() >= deadline) {
+		if (deadline.Passed()) {
+			// What tells a stuck looper from a starved process: the work still counted, the
+			// progress made meanwhile, and the CPU time the process had.
 			ADD_FAILURE() << "robot: the loopers did not become idle within " << fTimeout.count()
-			              << " ms";
+			              << " ms (" << kit::Activity::Busy() << " still busy, "
+			              << kit::Activity::Changes() - changesAtStart << " changes, "
+			              << deadline.CpuMs() << " ms of CPU in " << deadline.WaitedMs() << " ms)";
 			return false;
 		}
 		kit::Activity::WaitQuiet(20000);
+	}
+	const int64 waited = deadline.WaitedMs();
+	for (int64 longest = sLongestIdleWaitMs.load();
+	     waited > longest && !sLongestIdleWaitMs.compare_exchange_weak(longest, waited);) {
 	}
 	return true;
 }

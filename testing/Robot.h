@@ -64,6 +64,8 @@ public:
 
 	// Until every looper has handled what was posted to it and the display has caught up.
 	bool WaitIdle();
+	// The longest of the process's idle waits that ended well, for the soak's figures.
+	static std::chrono::milliseconds LongestIdleWait();
 
 	// Visible kit windows (alerts not included), in creation order.
 	std::vector<WindowInfo> VisibleWindows();

@@ -784,19 +784,24 @@ public:
 		{
 			std::lock_guard lock(fMutex);
 			fStatuses = {a, b};
+			fCondition.notify_all();
 		}
 		if (fAllSentTo.IsValid())
 			fAllSentTo.SendMessage(kMsgAllSent);
 	}
 
+	// What the two SendReply calls said, once both are done: the first answer can reach a
+	// waiting sender before the second call has been made.
 	std::vector<status_t> Statuses()
 	{
-		std::lock_guard lock(fMutex);
+		std::unique_lock lock(fMutex);
+		fCondition.wait_for(lock, kDeadline, [&] { return !fStatuses.empty(); });
 		return fStatuses;
 	}
 
 	BMessenger fAllSentTo;
 	std::mutex fMutex;
+	std::condition_variable fCondition;
 	std::vector<status_t> fStatuses;
 };
 

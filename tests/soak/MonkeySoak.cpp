@@ -428,6 +428,8 @@ public:
 		            seconds > 0 ? games / seconds : 0.0);
 		for (const auto& [what, count] : sSeen)
 			std::printf("soak: seen %s: %ld\n", what.c_str(), count);
+		std::printf("soak: longest wait for idle loopers %lld ms\n",
+		            static_cast<long long>(robot::Robot::LongestIdleWait().count()));
 		for (int i = 0; i < testing::UnitTest::GetInstance()->total_test_suite_count(); i++) {
 			const testing::TestSuite* suite = testing::UnitTest::GetInstance()->GetTestSuite(i);
 			for (int j = 0; j < suite->total_test_count(); j++)
