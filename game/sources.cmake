@@ -7,4 +7,5 @@ target_sources(skelvane_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LocationWindowTravel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarketEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Notice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SavedGameFile.cpp
 )
