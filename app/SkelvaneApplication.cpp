@@ -7,10 +7,10 @@
 
 #include "Alert.h"
 #include "GameMessages.h"
+#include "GameState.h"
 #include "LocationSelectionWindow.h"
 #include "LocationWindow.h"
 #include "Message.h"
-#include "Player.h"
 #include "SkelvaneIcons.h"
 
 namespace {
@@ -59,11 +59,11 @@ SkelvaneApplication::SkelvaneApplication() : BApplication(kSignature)
 }
 
 // Run() has returned by now, so every window is gone; otherwise they go here, before the
-// Player they point at.
+// state they point at.
 SkelvaneApplication::~SkelvaneApplication()
 {
 	closeGameWindows();
-	delete player;
+	delete game;
 }
 
 void SkelvaneApplication::MessageReceived(BMessage* message)
@@ -132,19 +132,19 @@ void SkelvaneApplication::ArmConstructionFault(ConstructionFault where, const st
 
 void SkelvaneApplication::newGame()
 {
-	player = new Player();
-	selectionWindow = new LocationSelectionWindow(player);
+	game = new GameState();
+	selectionWindow = new LocationSelectionWindow(game);
 	selectionMessenger = BMessenger(selectionWindow);
 	locationMessenger = selectionWindow->LocationWindowMessenger();
 }
 
-// Every window of the old game goes before its Player does, so that nothing can touch the
+// Every window of the old game goes before its state does, so that nothing can touch the
 // destroyed state.
 void SkelvaneApplication::restartGame()
 {
 	closeGameWindows();
-	delete player;
-	player = nullptr;
+	delete game;
+	game = nullptr;
 	newGame();
 	selectionWindow->Show();
 }
@@ -171,6 +171,6 @@ void SkelvaneApplication::closeGameWindows()
 void SkelvaneApplication::replyWithPlayer(BMessage* request)
 {
 	BMessage reply(0);
-	if (reply.AddPointer(kPlayerField, player) == B_OK)
+	if (reply.AddPointer(kPlayerField, game == nullptr ? nullptr : &game->player) == B_OK)
 		request->SendReply(&reply, static_cast<BHandler*>(nullptr), B_INFINITE_TIMEOUT);
 }

@@ -7,9 +7,9 @@
 #include "Messenger.h"
 
 class LocationSelectionWindow;
-class Player;
+struct GameState;
 
-// Holds the one Player and the travel window, which creates the main window. Windows of a
+// Holds the game's one state and the travel window, which creates the main window. Windows of a
 // game may be gone at any time (the main window closes itself at game over), so besides the
 // travel window's pointer the application keeps messengers, which fail quietly.
 class SkelvaneApplication : public BApplication {
@@ -40,7 +40,7 @@ private:
 	void replyWithPlayer(BMessage* request);
 	BMessenger copyUnderLock(const BMessenger& messenger);
 
-	Player* player = nullptr;
+	GameState* game = nullptr;
 	LocationSelectionWindow* selectionWindow = nullptr;
 	BMessenger selectionMessenger;
 	BMessenger locationMessenger;

@@ -36,8 +36,8 @@ BMenuItem* AddItem(BMenu* menu, const char* label, uint32 code, const BHandler* 
 
 } // namespace
 
-LocationSelectionWindow::LocationSelectionWindow(Player* player)
-    : BWindow(kFrame, kTitle, B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), player(player)
+LocationSelectionWindow::LocationSelectionWindow(GameState* game)
+    : BWindow(kFrame, kTitle, B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), game(game)
 {
 	auto* mainView = new BView(Bounds(), "MainView", 0, 0);
 	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
@@ -64,7 +64,7 @@ LocationSelectionWindow::LocationSelectionWindow(Player* player)
 	mainView->AddChild(new BButton(BRect(15, 227, 81, 251), "cancelbutton", kCancelLabel,
 	                               new BMessage(kMsgCancelTravel), kFollowTopLeft, kButtonFlags));
 
-	locationWindow = new LocationWindow(this, this->player);
+	locationWindow = new LocationWindow(this, this->game);
 	locationMessenger = BMessenger(locationWindow);
 }
 

@@ -5,14 +5,14 @@
 #include "Window.h"
 
 class LocationWindow;
-class Player;
+struct GameState;
 
 // Creates the main window and hands each chosen location to it. A move runs here, on this
 // window's thread, with the main window locked for its whole length; the main window may be
 // gone (it closes itself at game over), so it is reached through a messenger first.
 class LocationSelectionWindow : public BWindow {
 public:
-	explicit LocationSelectionWindow(Player* player);
+	explicit LocationSelectionWindow(GameState* game);
 	~LocationSelectionWindow() override;
 
 	void MessageReceived(BMessage* message) override;
@@ -26,6 +26,6 @@ private:
 	void jetBack();
 
 	LocationWindow* locationWindow;
-	Player* player;
+	GameState* game;
 	BMessenger locationMessenger;
 };

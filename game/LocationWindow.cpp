@@ -11,7 +11,6 @@
 #include "LocationSelectionWindow.h"
 #include "Message.h"
 #include "Notice.h"
-#include "Player.h"
 #include "StringView.h"
 #include "View.h"
 
@@ -59,10 +58,10 @@ BStringView* AddString(BView* parent, BRect frame, const char* text)
 
 } // namespace
 
-LocationWindow::LocationWindow(LocationSelectionWindow* selectionWindow, Player* player)
-    : BWindow(kFrame, "", B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), prices{},
-      selectionWindow(selectionWindow), player(player), pendingAction(0), quitAppOnClose(true),
-      selectionMessenger(selectionWindow)
+LocationWindow::LocationWindow(LocationSelectionWindow* selectionWindow, GameState* game)
+    : BWindow(kFrame, game->location.c_str(), B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE),
+      selectionWindow(selectionWindow), state(*game), player(&game->player), prices(game->prices),
+      pendingAction(game->pendingAction), quitAppOnClose(true), selectionMessenger(selectionWindow)
 {
 	auto* mainView = new BView(Bounds(), "MainView", 0, 0);
 	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
@@ -147,14 +146,14 @@ bool LocationWindow::dispatchDrugButton(uint32 what)
 	switch (what - uint32(drug)) {
 	case kMsgSellBase:
 		if (mySellDrugs(drug))
-			pendingAction = int32(what);
+			pendingAction = PendingAction::Sale(drug);
 		return true;
 	case kMsgInfoBase:
 		showDrugDescription(drug);
 		return true;
 	case kMsgBuyBase:
 		if (myBuyDrugs(drug))
-			pendingAction = int32(what);
+			pendingAction = PendingAction::Purchase(drug);
 		return true;
 	default:
 		return false;
@@ -208,7 +207,14 @@ void LocationWindow::setTitleFrom(BMessage* message)
 {
 	const char* title = nullptr;
 	if (message->FindString(kTitleField, &title) == B_OK)
-		SetTitle(title);
+		setLocation(title);
+}
+
+// The title is the current location.
+void LocationWindow::setLocation(const char* name)
+{
+	state.location = name;
+	SetTitle(name);
 }
 
 // The travel window does the swap, hiding this window and showing itself, with the locks in

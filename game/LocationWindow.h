@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameState.h"
 #include "GameTables.h"
 #include "Messenger.h"
 #include "Window.h"
@@ -13,10 +14,11 @@ class BButton;
 class BStringView;
 class BView;
 class LocationSelectionWindow;
-class Player;
 struct MarketEvent;
 
-// Created hidden and untitled by the travel window; its title is the current location. A
+// Created hidden and untitled by the travel window; its title is the current location. It
+// works on the game's state, which the application owns: the player, the location, today's
+// prices and what this window awaits. A
 // move (isSameLocation, doTravel and what they call) runs on the travel window's thread,
 // which holds this window's lock for the whole move, so that the move, this window's own
 // messages and its disposal never overlap. Trading runs on this window's thread.
@@ -25,7 +27,7 @@ struct MarketEvent;
 // them when it goes, so that a restart leaves nothing of the old game behind.
 class LocationWindow : public BWindow {
 public:
-	LocationWindow(LocationSelectionWindow* selectionWindow, Player* player);
+	LocationWindow(LocationSelectionWindow* selectionWindow, GameState* game);
 	~LocationWindow() override;
 
 	void MessageReceived(BMessage* message) override;
@@ -53,13 +55,15 @@ public:
 	// this one goes. Called with this window locked, on its thread or in a move.
 	void keepDialog(const BMessenger& dialog);
 
-	// What the window waits for, 0 for nothing: read by tests and the soak under the lock.
-	int32 PendingAction() const { return pendingAction; }
+	// Read by tests and the soak under the lock: what the window awaits, and the whole state.
+	PendingAction Pending() const { return pendingAction; }
+	const GameState& State() const { return state; }
 
 private:
 	bool dispatchDrugButton(uint32 what);
 	void showDrugDescription(int32 i);
 	void setTitleFrom(BMessage* message);
+	void setLocation(const char* name);
 	void jet();
 	void moneyWindowClosed(BMessage* message);
 
@@ -91,13 +95,15 @@ private:
 	BButton* quantityButtons[kDrugCount];
 	BButton* nameButtons[kDrugCount];
 	BButton* priceButtons[kDrugCount];
-	int32 prices[kDrugCount];
 	BStringView* statusViews[kSideCount];
 	BStringView* gunView;
 	BStringView* timeView;
 	LocationSelectionWindow* selectionWindow;
-	Player* player;
-	int32 pendingAction;
+	// The game's state, and this window's names for its parts.
+	GameState& state;
+	Player* const player;
+	Prices& prices;
+	PendingAction& pendingAction;
 	bool quitAppOnClose;
 
 	// The travel window may be gone when "Jet" is pressed; the amount windows may be gone

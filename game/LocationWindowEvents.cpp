@@ -152,7 +152,7 @@ void LocationWindow::marketEvent(const MarketEvent& event)
 void LocationWindow::offerLoanShark()
 {
 	if (Ask(kLoanSharkTitle, kLoanSharkQuestion)) {
-		pendingAction = kPendingLoanShark;
+		pendingAction = PendingAction::LoanShark();
 		openMoneyWindow(MoneyWindow::kLoanSharkMode, "Loan Shark Options",
 		                "What would you like to do?", "Repay Debt", "Borrow");
 		return;
@@ -163,10 +163,10 @@ void LocationWindow::offerLoanShark()
 void LocationWindow::offerBank()
 {
 	if (!Ask(kBankTitle, kBankQuestion)) {
-		pendingAction = 0;
+		pendingAction = PendingAction::None();
 		return;
 	}
-	pendingAction = kPendingBank;
+	pendingAction = PendingAction::Bank();
 	openMoneyWindow(MoneyWindow::kBankMode, "Bank Options",
 	                "What would you like to do at the Bank?", "Deposit", "Withdraw");
 }
@@ -190,8 +190,8 @@ void LocationWindow::moneyWindowClosed(BMessage* message)
 	if (sender.LooperId() >= 0 && sender != moneyDialog)
 		return;
 	moneyDialog = BMessenger();
-	if (pendingAction == kPendingLoanShark)
+	if (pendingAction == PendingAction::LoanShark())
 		offerBank();
 	else
-		pendingAction = 0;
+		pendingAction = PendingAction::None();
 }

@@ -26,23 +26,11 @@ constexpr const char* kNobodyBuying = "Nobody wants to buy that drug here.";
 constexpr const char* kSellTooMuchTitle = "Sell Drugs";
 constexpr const char* kSellTooMuch = "You don't have that much of that drug to sell.";
 
-bool IsSaleOf(int32 action, int32* drug)
-{
-	*drug = action - int32(kMsgSellBase);
-	return *drug >= 0 && *drug < kDrugCount;
-}
-
-bool IsPurchaseOf(int32 action, int32* drug)
-{
-	*drug = action - int32(kMsgBuyBase);
-	return *drug >= 0 && *drug < kDrugCount;
-}
-
 } // namespace
 
 bool LocationWindow::myBuyDrugs(int i)
 {
-	if (pendingAction != 0)
+	if (!pendingAction.IsNone())
 		return false;
 	const int32 price = prices[i];
 	if (price == 0) {
@@ -66,7 +54,7 @@ bool LocationWindow::myBuyDrugs(int i)
 
 bool LocationWindow::mySellDrugs(int i)
 {
-	if (pendingAction != 0)
+	if (!pendingAction.IsNone())
 		return false;
 	if (player->getDrugs(i) == 0) {
 		ShowNotice(kErrorTitle, kNoneToSell);
@@ -90,13 +78,12 @@ void LocationWindow::completeTrade(BMessage* answer)
 		return;
 	}
 	const char* text = nullptr;
-	int32 drug = 0;
 	if (answer->FindString(kValueField, &text) == B_OK) {
 		const int32 amount = ReadAmount(text);
-		if (amount >= 0 && IsSaleOf(pendingAction, &drug))
-			sell(drug, amount);
-		else if (amount >= 0 && IsPurchaseOf(pendingAction, &drug))
-			buy(drug, amount);
+		if (amount >= 0 && pendingAction.IsSale())
+			sell(pendingAction.drug(), amount);
+		else if (amount >= 0 && pendingAction.IsPurchase())
+			buy(pendingAction.drug(), amount);
 	}
 	finishQuestion();
 }
@@ -141,16 +128,14 @@ void LocationWindow::cancelTrade(BMessage* answer)
 // it, when a new question may be open: that answer is not the new question's.
 bool LocationWindow::answersAnOlderQuestion(BMessage* answer) const
 {
-	int32 drug = 0;
-	const bool tradeOpen = IsSaleOf(pendingAction, &drug) || IsPurchaseOf(pendingAction, &drug);
 	const BMessenger sender = answer->Sender();
-	return tradeOpen && sender.LooperId() >= 0 && sender != pendingDialog;
+	return pendingAction.IsTrade() && sender.LooperId() >= 0 && sender != pendingDialog;
 }
 
 void LocationWindow::finishQuestion()
 {
 	myChangeAllLabels();
-	pendingAction = 0;
+	pendingAction = PendingAction::None();
 }
 
 void LocationWindow::ask(const char* title, const std::string& prompt)

@@ -35,21 +35,18 @@ void LocationWindow::makeDrugPrices(int count)
 
 void LocationWindow::doTravel(std::string name)
 {
-	pendingAction = 0;
+	pendingAction = PendingAction::None();
 	player->decreaseTimeLeft();
 	makeDrugPrices(kDrugsOffTheMarket);
 	if (IsHidden())
 		Show();
 	myChangeAllLabels();
-	SetTitle(name.c_str());
+	setLocation(name.c_str());
 	myEvents();
 }
 
-// Before the first move the title is empty, which no location's name equals.
+// Before the first move the location is empty, which no location's name equals.
 bool LocationWindow::isSameLocation(std::string name)
 {
-	const char* title = Title();
-	if (title == nullptr || title[0] == '\0')
-		return false;
-	return name == title;
+	return !state.location.empty() && name == state.location;
 }

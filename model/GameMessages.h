@@ -1,5 +1,5 @@
 // The game's message codes and field names, each named once: what its windows and the
-// application send one another, and the values the main window's pendingAction takes.
+// application send one another.
 #pragma once
 
 #include "SupportDefs.h"
@@ -21,8 +21,7 @@ constexpr uint32 kMsgGetPlayer = 10004;
 constexpr const char* kPlayerField = "Player";
 
 // The main window. Its three drug columns send base + drug index: quantity (sell), name
-// (describe) and price (buy); a sale or purchase code stays in pendingAction while its
-// question is open.
+// (describe) and price (buy).
 constexpr uint32 kMsgSellBase = 2000;
 constexpr uint32 kMsgInfoBase = 3000;
 constexpr uint32 kMsgBuyBase = 4000;
@@ -32,11 +31,6 @@ constexpr const char* kTitleField = "Title";
 constexpr uint32 kMsgSellInfo = 10001;
 constexpr uint32 kMsgJet = 10002;
 constexpr uint32 kMsgBuyInfo = 10003;
-
-// The main window's pendingAction while its bank visit is open: the loan shark's window, with
-// the bank to be offered when it closes, or the bank's window.
-constexpr int32 kPendingLoanShark = 10005;
-constexpr int32 kPendingBank = 10006;
 
 // The amount window: its own two buttons, and the answer it sends the window that asked, the
 // typed text in kValueField, or that it was cancelled.

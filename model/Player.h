@@ -5,13 +5,18 @@
 
 #include "SupportDefs.h"
 
-// Plain data with accessors; the game's rules live in the windows. The one rule of its own
-// is the passing of a day. Sums saturate at the ends of the 32-bit range (see Money.h); within
-// it every operation does exactly what its name says and checks nothing.
+// Plain data with accessors, copied and compared as a value; the game's rules are the model's
+// functions beside it. The one rule of its own is the passing of a day. Sums saturate at the ends
+// of the 32-bit range (see Money.h); within it every operation does exactly what its name says and
+// checks nothing.
 class Player {
 public:
 	Player();
 	~Player();
+	Player(const Player& other) = default;
+	Player& operator=(const Player& other) = default;
+
+	bool operator==(const Player& other) const = default;
 
 	void addCash(int32 amount);
 	void addDebt(int32 amount);

@@ -58,11 +58,11 @@ void PlayArrival(GameSession& game, const Arrival& arrival,
 	EXPECT_EQ(Chance::PendingDraws(), 0) << "draws queued for the arrival were left over";
 }
 
-std::optional<int32> PendingAction(GameSession& game)
+std::optional<PendingAction> Pending(GameSession& game)
 {
-	std::optional<int32> pending;
+	std::optional<PendingAction> pending;
 	game.WithWindowLocked(game.MainWindow(), [&](BWindow& window) {
-		pending = static_cast<LocationWindow&>(window).PendingAction();
+		pending = static_cast<LocationWindow&>(window).Pending();
 	});
 	return pending;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSession.h"
+#include "PendingAction.h"
 
 class Player;
 
@@ -38,6 +39,6 @@ void PlayArrival(GameSession& game, const Arrival& arrival,
 void AnswerAlerts(robot::Robot& bot, const std::vector<ExpectedAlert>& alerts);
 
 // The main window's pendingAction, read under its lock; nullopt when the window is gone.
-std::optional<int32> PendingAction(GameSession& game);
+std::optional<PendingAction> Pending(GameSession& game);
 
 } // namespace gametest

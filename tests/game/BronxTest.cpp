@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ using gametest::Arrival;
 using gametest::ExpectedAlert;
 using gametest::GameSession;
 
-constexpr int32 kLoanShark = 10005;
-constexpr int32 kBank = 10006;
+const PendingAction kLoanShark = PendingAction::LoanShark();
+const PendingAction kBank = PendingAction::Bank();
+const PendingAction kNothing = PendingAction::None();
 
 const ExpectedAlert kSharkNo = {"Loan Shark", "Would you like to visit the Loan Shark?", "No"};
 const ExpectedAlert kSharkYes = {"Loan Shark", "Would you like to visit the Loan Shark?", "Yes"};
@@ -38,7 +40,7 @@ protected:
 		gametest::PlayArrival(game, arrival, alerts);
 		ASSERT_TRUE(bot.WaitIdle());
 	}
-	int32 Pending() { return gametest::PendingAction(game).value_or(-1); }
+	std::optional<PendingAction> Pending() { return gametest::Pending(game); }
 
 	GameSession game;
 	robot::Robot& bot = game.Robot();
@@ -47,7 +49,7 @@ protected:
 TEST_F(BronxTest, BothDeclined)
 {
 	ArriveInTheBronx({kSharkNo, kBankNo});
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 	EXPECT_EQ(bot.CountWindows("Loan Shark Options"), 0);
 	EXPECT_EQ(bot.CountWindows("Bank Options"), 0);
 }
@@ -61,7 +63,7 @@ TEST_F(BronxTest, LoanSharkDeclinedLeadsStraightToTheBank)
 	ASSERT_TRUE(bot.WaitForWindowGone("Bank Options"));
 	ASSERT_TRUE(bot.WaitIdle());
 	EXPECT_EQ(bot.CountAlerts(), 0);
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 }
 
 // The bank is offered only once the loan shark's window has closed; meanwhile every trade is
@@ -89,7 +91,7 @@ TEST_F(BronxTest, LoanSharkAcceptedThenTheBankWhenHisWindowCloses)
 	ASSERT_TRUE(bot.WaitForWindowGone("Bank Options"));
 	ASSERT_TRUE(bot.WaitIdle());
 	EXPECT_EQ(bot.CountAlerts(), 0);
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 	// Trading is open again.
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.WaitForWindow("Buy"));
@@ -101,7 +103,7 @@ TEST_F(BronxTest, LoanSharkAcceptedAndTheBankDeclinedAfterwards)
 	ArriveInTheBronx({kSharkYes});
 	ASSERT_TRUE(bot.Press("Loan Shark Options", "Done"));
 	gametest::AnswerAlerts(bot, {kBankNo});
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 	EXPECT_EQ(bot.CountWindows("Bank Options"), 0);
 }
 
@@ -112,7 +114,7 @@ TEST_F(BronxTest, AWindowOfAnEarlierVisitEndsNothingOfThisOne)
 	ArriveInTheBronx({kSharkYes});
 	ASSERT_TRUE(game.Jet("Bronx"));
 	ASSERT_TRUE(game.Travel("Ghetto"));
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 	ASSERT_TRUE(game.Jet("Ghetto"));
 	ArriveInTheBronx({kSharkYes});
 	ASSERT_EQ(bot.CountWindows("Loan Shark Options"), 2);
@@ -123,7 +125,7 @@ TEST_F(BronxTest, AWindowOfAnEarlierVisitEndsNothingOfThisOne)
 	EXPECT_EQ(Pending(), kLoanShark);
 	ASSERT_TRUE(bot.Press("Loan Shark Options", "Done"));
 	gametest::AnswerAlerts(bot, {kBankNo});
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 }
 
 // A bank window's close with no visit open only refreshes; its money notice only refreshes.
@@ -140,7 +142,7 @@ TEST_F(BronxTest, TheVisitsMessagesRefresh)
 		ASSERT_TRUE(bot.WaitIdle());
 		EXPECT_EQ(game.Labels("Ghetto").values[0], "$" + std::to_string(cash));
 		EXPECT_EQ(bot.CountAlerts(), 0);
-		EXPECT_EQ(Pending(), 0);
+		EXPECT_EQ(Pending(), kNothing);
 	}
 }
 

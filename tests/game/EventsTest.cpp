@@ -58,7 +58,7 @@ struct EventCase {
 	std::vector<ExpectedAlert> alerts;
 	std::function<void(const Player&)> after;
 	PriceLabels prices = kUnchanged;
-	int32 pendingAfter = 0;
+	PendingAction pendingAfter = PendingAction::None();
 };
 
 std::ostream& operator<<(std::ostream& out, const EventCase& c)
@@ -342,7 +342,7 @@ TEST_P(EventsTest, Arrival)
 		EXPECT_TRUE(game.ReadPlayer(c.after));
 	}
 	EXPECT_EQ(game.Labels(c.arrival.place).prices, c.prices);
-	EXPECT_EQ(gametest::PendingAction(game), c.pendingAfter);
+	EXPECT_EQ(gametest::Pending(game), c.pendingAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, EventsTest, testing::ValuesIn(kCases),

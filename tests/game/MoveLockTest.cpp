@@ -4,6 +4,7 @@
 // that nothing deadlocks and nothing races.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ namespace {
 using gametest::ExpectedAlert;
 using gametest::GameSession;
 
-constexpr int32 kLoanShark = 10005;
-constexpr int32 kBank = 10006;
+const PendingAction kLoanShark = PendingAction::LoanShark();
+const PendingAction kBank = PendingAction::Bank();
+const PendingAction kNothing = PendingAction::None();
 constexpr uint32 kMsgSellBase = 2000;
 constexpr uint32 kMsgBuyBase = 4000;
 constexpr uint32 kMsgMoneyChanged = FourCC('m', 'O', 'N', '}');
@@ -50,7 +52,7 @@ protected:
 		}
 	}
 	void Answer(const ExpectedAlert& expected) { gametest::AnswerAlerts(bot, {expected}); }
-	int32 Pending() { return gametest::PendingAction(game).value_or(-1); }
+	std::optional<PendingAction> Pending() { return gametest::Pending(game); }
 
 	GameSession game;
 	robot::Robot& bot = game.Robot();
@@ -93,7 +95,7 @@ TEST_F(MoveLockTest, TheBronxWithTheLoanSharkAndThenTheBank)
 	EXPECT_EQ(game.Labels("Bronx").values[2], "$500");
 	ASSERT_TRUE(bot.Press("Bank Options", "Done"));
 	ASSERT_TRUE(bot.WaitIdle());
-	EXPECT_EQ(Pending(), 0);
+	EXPECT_EQ(Pending(), kNothing);
 	EXPECT_EQ(bot.CountWindows("Buy") + bot.CountWindows("Sell"), 0);
 }
 

@@ -37,8 +37,6 @@ const CodeCase kCodes[] = {
     {"SellInfo", kMsgSellInfo, 10001},
     {"Jet", kMsgJet, 10002},
     {"BuyInfo", kMsgBuyInfo, 10003},
-    {"PendingLoanShark", uint32(kPendingLoanShark), 10005},
-    {"PendingBank", uint32(kPendingBank), 10006},
     {"InputOk", kMsgInputOk, 1702},
     {"InputCancel", kMsgInputCancel, 1703},
     {"Answer", kMsgAnswer, 1704},
