@@ -50,35 +50,35 @@ const PlayerField kPlayerFields[] = {
     {kCopsField, &Player::getCopCount, &Player::setCopCount},
 };
 
-int32 LocationIndex(const std::string& name)
+bool IsLocation(const std::string& name)
 {
-	for (int32 k = 0; k < kLocationCount; k++) {
-		if (name == locations[k].name)
-			return k;
+	for (const Location& location : locations) {
+		if (name == location.name)
+			return true;
 	}
-	return -1;
+	return false;
 }
 
 bool TakeValues(const BMessage& record, SavedGame* game)
 {
 	int32 version = 0;
-	std::string location;
+	GameState& state = game->state;
 	if (record.what != kSavedGameCode || record.FindInt32(kVersionField, &version) != B_OK
-	    || version != kSavedGameVersion || record.FindString(kLocationField, &location) != B_OK)
+	    || version != kSavedGameVersion
+	    || record.FindString(kLocationField, &state.location) != B_OK)
 		return false;
-	game->location = LocationIndex(location);
 	for (const PlayerField& field : kPlayerFields) {
 		int32 value = 0;
 		if (record.FindInt32(field.name, &value) != B_OK)
 			return false;
-		(game->player.*field.set)(value);
+		(state.player.*field.set)(value);
 	}
 	for (int32 i = 0; i < kDrugCount; i++) {
 		int32 units = 0;
 		if (record.FindInt32(kDrugsField, i, &units) != B_OK
-		    || record.FindInt32(kPricesField, i, &game->prices[size_t(i)]) != B_OK)
+		    || record.FindInt32(kPricesField, i, &state.prices[size_t(i)]) != B_OK)
 			return false;
-		game->player.setDrugs(i, units);
+		state.player.setDrugs(i, units);
 	}
 	int64 seed = 0, drawn = 0;
 	game->seeded = record.FindInt64(kSeedField, &seed) == B_OK;
@@ -98,14 +98,15 @@ bool TakeValues(const BMessage& record, SavedGame* game)
 // on its way has 1 to 30 days and a squad of 0 to 3.
 bool InRange(const SavedGame& game)
 {
-	const Player& p = game.player;
-	if (game.location < 0 || p.getCash() < 0 || p.getDebt() < 0 || p.getBank() < 0
-	    || p.getCoat() < 0 || (p.getGuns() != 0 && p.getGuns() != 1) || p.getTimeLeft() < 1
+	const Player& p = game.state.player;
+	if (!IsLocation(game.state.location) || !game.state.pendingAction.IsNone() || p.getCash() < 0
+	    || p.getDebt() < 0 || p.getBank() < 0 || p.getCoat() < 0
+	    || (p.getGuns() != 0 && p.getGuns() != 1) || p.getTimeLeft() < 1
 	    || p.getTimeLeft() > kMostDays || p.getCopCount() < 0 || p.getCopCount() > kMostCops)
 		return false;
 	int64 carried = 0;
 	for (int32 i = 0; i < kDrugCount; i++) {
-		if (p.getDrugs(i) < 0 || game.prices[size_t(i)] < 0)
+		if (p.getDrugs(i) < 0 || game.state.prices[size_t(i)] < 0)
 			return false;
 		carried += p.getDrugs(i);
 	}
@@ -136,20 +137,6 @@ int MoveWithoutReplacing(const std::string& from, const std::string& to)
 }
 
 } // namespace
-
-bool operator==(const SavedGame& a, const SavedGame& b)
-{
-	for (const PlayerField& field : kPlayerFields) {
-		if ((a.player.*field.get)() != (b.player.*field.get)())
-			return false;
-	}
-	for (int32 i = 0; i < kDrugCount; i++) {
-		if (a.player.getDrugs(i) != b.player.getDrugs(i))
-			return false;
-	}
-	return a.location == b.location && a.prices == b.prices && a.seeded == b.seeded
-	       && a.seed == b.seed && a.drawn == b.drawn;
-}
 
 SavedGameFile::SavedGameFile() : SavedGameFile(StateFolder()) {}
 
@@ -221,6 +208,12 @@ status_t SavedGameFile::Write(const SavedGame& game) const
 		                     "HOME is not set or cannot be used)\n");
 		return B_ENTRY_NOT_FOUND;
 	}
+	// A file that would be refused at the next start would only take the place of a good one.
+	if (!InRange(game)) {
+		std::fprintf(stderr, "skelvane: the game was not saved: its state is not one a game "
+		                     "can reach\n");
+		return B_BAD_VALUE;
+	}
 	create_directory(fFolder.c_str(), kFolderMode);
 	int error = 0;
 	const status_t status = save_file_safely(fPath.c_str(), Text(game), &error);
@@ -266,13 +259,14 @@ std::string SavedGameFile::Text(const SavedGame& game)
 {
 	TextMessage record(kSavedGameCode);
 	record.AddInt32(kVersionField, kSavedGameVersion);
-	record.AddString(kLocationField, locations[game.location].name);
+	const GameState& state = game.state;
+	record.AddString(kLocationField, state.location);
 	for (const PlayerField& field : kPlayerFields)
-		record.AddInt32(field.name, (game.player.*field.get)());
+		record.AddInt32(field.name, (state.player.*field.get)());
 	for (int32 i = 0; i < kDrugCount; i++)
-		record.AddInt32(kDrugsField, game.player.getDrugs(i));
+		record.AddInt32(kDrugsField, state.player.getDrugs(i));
 	for (int32 i = 0; i < kDrugCount; i++)
-		record.AddInt32(kPricesField, game.prices[size_t(i)]);
+		record.AddInt32(kPricesField, state.prices[size_t(i)]);
 	if (game.seeded) {
 		record.AddInt64(kSeedField, int64(game.seed));
 		record.AddInt64(kDrawnField, int64(game.drawn));

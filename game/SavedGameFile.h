@@ -1,31 +1,24 @@
 // The game in progress on disk, kept as it is played and offered back at the next start.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "GameTables.h"
-#include "Player.h"
+#include "GameState.h"
 #include "SupportDefs.h"
 
 // What a game needs to go on exactly where it was left: the state after its last completed
-// step, and for a game with a fixed seed where that seed's sequence stands.
+// step, which awaits nothing, and for a game with a fixed seed where that seed's sequence
+// stands.
 struct SavedGame {
-	Player player;
-	int32 location = 0;
-	std::array<int32, kDrugCount> prices{};
+	GameState state;
 	bool seeded = false;
 	unsigned seed = 0;
 	uint64_t drawn = 0;
-};
 
-bool operator==(const SavedGame& a, const SavedGame& b);
-inline bool operator!=(const SavedGame& a, const SavedGame& b)
-{
-	return !(a == b);
-}
+	bool operator==(const SavedGame& other) const = default;
+};
 
 // The file "SavedGame" in the state folder's Vorlund/Skelvane/, in the text form of
 // TextMessage, replaced whole on every save. A file is taken only when it is exactly what a
@@ -66,7 +59,8 @@ public:
 	// but cannot be trusted (unreadable, not a regular file, too large, not a saved game, a value
 	// out of range).
 	status_t Read(SavedGame* game) const;
-	// B_OK, or the old file is left as it was and a line on standard error says why.
+	// B_OK, or the old file is left as it was and a line on standard error says why; a game
+	// that would not be read back (B_BAD_VALUE) is not written at all.
 	status_t Write(const SavedGame& game) const;
 	// B_OK also when there was none.
 	status_t Remove() const;

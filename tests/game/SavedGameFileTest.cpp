@@ -80,17 +80,17 @@ protected:
 SavedGame Example()
 {
 	SavedGame game;
-	game.player.setCash(1234);
-	game.player.setDebt(6187);
-	game.player.setBank(300);
-	game.player.setCoat(140);
-	game.player.setGuns(1);
-	game.player.setTimeLeft(27);
-	game.player.setCopCount(2);
-	game.player.addDrug(2, 40);
-	game.player.addDrug(7, 5);
-	game.location = 1;
-	game.prices = {2100, 0, 33, 1800, 9000, 0, 700, 120};
+	game.state.player.setCash(1234);
+	game.state.player.setDebt(6187);
+	game.state.player.setBank(300);
+	game.state.player.setCoat(140);
+	game.state.player.setGuns(1);
+	game.state.player.setTimeLeft(27);
+	game.state.player.setCopCount(2);
+	game.state.player.addDrug(2, 40);
+	game.state.player.addDrug(7, 5);
+	game.state.location = "Ghetto";
+	game.state.prices = {2100, 0, 33, 1800, 9000, 0, 700, 120};
 	game.seeded = true;
 	game.seed = 4000000000u;
 	game.drawn = 61;
@@ -230,6 +230,24 @@ TEST_F(SavedGameFileTest, AnythingButAGameInRangeIsRefused)
 	}
 	SavedGame game;
 	EXPECT_EQ(SavedGameFile::Parse(kExampleText, &game), B_OK) << "the unchanged example";
+}
+
+// A state that the next start would refuse is never put in place of the last good one.
+TEST_F(SavedGameFileTest, AGameThatWouldBeRefusedIsNotWritten)
+{
+	const SavedGameFile file(fFolder.string());
+	ASSERT_EQ(file.Write(Example()), B_OK);
+	SavedGame beforeTheFirstMove;
+	SavedGame awaiting = Example();
+	awaiting.state.pendingAction = PendingAction::Sale(2);
+	SavedGame overfull = Example();
+	overfull.state.player.addDrug(0, 1000);
+	for (const SavedGame* game : {&beforeTheFirstMove, &awaiting, &overfull}) {
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(file.Write(*game), B_BAD_VALUE);
+		EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos);
+		EXPECT_EQ(ReadAll(SavedPath()), kExampleText);
+	}
 }
 
 TEST_F(SavedGameFileTest, NoFileIsNoSavedGame)

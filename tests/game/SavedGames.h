@@ -12,7 +12,7 @@ namespace savedtest {
 inline SavedGame GameAt(uint32_t n)
 {
 	SavedGame game;
-	Player& p = game.player;
+	Player& p = game.state.player;
 	p.setCash(int32(2000 + n * 37 % 90000));
 	p.setDebt(int32(5500 + n * 11 % 7000));
 	p.setBank(int32(n * 5 % 3000));
@@ -22,9 +22,10 @@ inline SavedGame GameAt(uint32_t n)
 	p.setCopCount(3 - int32(n % 4));
 	p.addDrug(int32(n % kDrugCount), int32(n % 60));
 	p.addDrug(int32((n + 3) % kDrugCount), int32(n % 40));
-	game.location = int32(n % kLocationCount);
+	game.state.location = locations[n % kLocationCount].name;
 	for (int32 i = 0; i < kDrugCount; i++)
-		game.prices[size_t(i)] = (n + uint32_t(i)) % 5 == 0 ? 0 : int32(100 + n * (i + 1) % 9000);
+		game.state.prices[size_t(i)] =
+		    (n + uint32_t(i)) % 5 == 0 ? 0 : int32(100 + n * (i + 1) % 9000);
 	game.seeded = n % 3 != 0;
 	if (game.seeded) {
 		game.seed = n * 2654435761u;
