@@ -83,6 +83,7 @@ void LocationWindow::police()
 void LocationWindow::endGame()
 {
 	settle();
+	forgetGame();
 	new SkelvaneHigh(player);
 	quitAppOnClose = false;
 	PostMessage(B_QUIT_REQUESTED);
@@ -115,6 +116,7 @@ void LocationWindow::offerCoat()
 	player->addCash(-kCoatPrice);
 	player->setCoat(SaturatingAdd(player->getCoat(), kCoatPockets));
 	myChangeAllLabels();
+	keepGame();
 }
 
 // Drawn for only while the player has no gun.
@@ -129,6 +131,7 @@ void LocationWindow::offerGun()
 	player->addCash(-kGunPrice);
 	player->setGuns(1);
 	myChangeAllLabels();
+	keepGame();
 }
 
 // A draw for every row, fired or not; a drug not on sale here today is never news.
@@ -194,4 +197,6 @@ void LocationWindow::moneyWindowClosed(BMessage* message)
 		offerBank();
 	else
 		pendingAction = PendingAction::None();
+	if (pendingAction.IsNone())
+		keepGame();
 }

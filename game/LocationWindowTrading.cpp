@@ -77,6 +77,7 @@ void LocationWindow::completeTrade(BMessage* answer)
 		myChangeAllLabels();
 		return;
 	}
+	const bool trade = pendingAction.IsTrade();
 	const char* text = nullptr;
 	if (answer->FindString(kValueField, &text) == B_OK) {
 		const int32 amount = ReadAmount(text);
@@ -86,6 +87,8 @@ void LocationWindow::completeTrade(BMessage* answer)
 			buy(pendingAction.drug(), amount);
 	}
 	finishQuestion();
+	if (trade)
+		keepGame();
 }
 
 // Proceeds beyond the 32-bit range leave the cash at its end.

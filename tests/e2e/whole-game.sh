@@ -17,7 +17,7 @@ export QT_QPA_PLATFORM=xcb
 x_deadline=20
 
 config=$(mktemp -d)
-export XDG_CONFIG_HOME=$config
+export XDG_CONFIG_HOME=$config XDG_STATE_HOME=$config/state
 pid=
 line=0
 fail() {
