@@ -114,7 +114,10 @@ void SkelvaneApplication::ReadyToRun()
 		PostMessage(B_QUIT_REQUESTED);
 		return;
 	}
-	if (!offerSavedGame())
+	if (offerSavedGame())
+		// Hidden, but its loop must run: "Jet" and moves go through it.
+		selectionWindow->Run();
+	else
 		selectionWindow->Show();
 }
 
