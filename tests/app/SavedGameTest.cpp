@@ -3,15 +3,22 @@
 // another program, and a seeded game that goes on after a pause as if it never stopped.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Chance.h"
+#include "ChildProcess.h"
 #include "GameMessages.h"
 #include "GameSession.h"
 #include "GameState.h"
@@ -310,7 +317,8 @@ class SeededPlay {
 public:
 	explicit SeededPlay(GameSession& session) : fSession(session) {}
 
-	void Move(int move)
+	// After each step (the move, the trade) once all is quiet, when given.
+	void Move(int move, const std::function<void()>& afterStep = {})
 	{
 		robot::Robot& bot = fSession.Robot();
 		const std::string place = locations[(move * 5 + move / 6) % kLocationCount].name;
@@ -318,6 +326,8 @@ public:
 		ASSERT_TRUE(bot.Press("Jet", place));
 		AnswerEverything();
 		ASSERT_TRUE(bot.WaitForWindow(place));
+		if (afterStep)
+			afterStep();
 		fSession.MainWindow().SendMessage(kMsgBuyBase + uint32(kLudes));
 		ASSERT_TRUE(bot.WaitIdle());
 		if (bot.CountAlerts() != 0) {
@@ -328,6 +338,8 @@ public:
 			ASSERT_TRUE(bot.Press("Buy", "Ok"));
 			ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
 			AnswerEverything();
+			if (afterStep)
+				afterStep();
 		}
 		const gametest::MainLabels labels = fSession.Labels(place);
 		std::string seen = place + ":";
@@ -415,5 +427,125 @@ TEST_P(SeededResumeTest, ResumedSeededGameGoesOnAsIfItNeverStopped)
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededResumeTest,
                          testing::Values(1u, 4u, 9u, 13u, 77u, 2189u, 31337u, 65536u, 99991u,
                                          999983u, 123456790u, 4294967295u));
+
+// The file as the game left it, on one line: a line of its own for each step a child reports.
+std::string OneLine(std::string text)
+{
+	for (char& c : text) {
+		if (c == '\n')
+			c = '|';
+	}
+	return text;
+}
+
+constexpr int kKilledMoves = 8;
+constexpr const char* kKeptMark = "kept ";
+
+// Run as a child of the test below: a seeded game, played on in the state folder it reads from
+// its input, that reports what the saved game holds after each of its steps.
+TEST(SavedGameChild, DISABLED_PlaysAndReportsEachStep)
+{
+	std::string folder;
+	ASSERT_TRUE(std::getline(std::cin, folder));
+	GameSession session(folder, 2189u);
+	SeededPlay play(session);
+	std::cout << "ready" << std::endl;
+	const fs::path saved = fs::path(folder) / SavedGameFile::kFileName;
+	for (int move = 0; move < kKilledMoves && !testing::Test::HasFatalFailure(); move++) {
+		play.Move(move, [&] { std::cout << kKeptMark << OneLine(ReadAll(saved)) << std::endl; });
+	}
+	std::cout << "over" << std::endl;
+}
+
+// What a child reports until it ends: every step's saved game, in order.
+std::vector<std::string> Reports(const std::string& output)
+{
+	std::vector<std::string> kept;
+	std::istringstream lines(output);
+	for (std::string line; std::getline(lines, line);) {
+		if (line.rfind(kKeptMark, 0) == 0)
+			kept.push_back(line.substr(std::string(kKeptMark).size()));
+	}
+	return kept;
+}
+
+class KilledGameTest : public SavedGameTest, public testing::WithParamInterface<int> {};
+
+// The real game, killed at a random moment in the middle of play: the next start offers exactly
+// the last step it completed, or the one it was saving when the file was already in place; the
+// killed game's claim goes with it. The steps are known from one run of the same seeded game
+// that is not killed.
+TEST_P(KilledGameTest, EachNextStartOffersTheLastCompletedStep)
+{
+	const std::string self = fs::read_symlink("/proc/self/exe").string();
+	const std::vector<std::string> child = {
+	    self, "--gtest_also_run_disabled_tests",
+	    "--gtest_filter=SavedGameChild.DISABLED_PlaysAndReportsEachStep"};
+	constexpr auto kDeadline = std::chrono::seconds(60);
+
+	const fs::path whole = fFolder / "whole";
+	std::vector<std::string> steps;
+	std::chrono::microseconds length{};
+	{
+		ChildProcess game(child);
+		ASSERT_TRUE(game.Started());
+		ASSERT_TRUE(game.Write(whole.string() + "\n"));
+		std::string line;
+		do
+			ASSERT_TRUE(game.ReadLine(&line, kDeadline));
+		while (line != "ready");
+		const auto started = std::chrono::steady_clock::now();
+		std::string output;
+		ASSERT_TRUE(game.ReadToEnd(&output, kDeadline));
+		length = std::chrono::duration_cast<std::chrono::microseconds>(
+		    std::chrono::steady_clock::now() - started);
+		ASSERT_EQ(game.Wait(kDeadline), 0) << output;
+		steps = Reports(output);
+	}
+	ASSERT_GE(steps.size(), size_t(kKilledMoves));
+
+	std::mt19937 random(std::random_device{}() + unsigned(GetParam()));
+	int inFlight = 0;
+	for (int round = 0; round < 25; round++) {
+		const fs::path folder = fFolder / ("round-" + std::to_string(round));
+		ChildProcess game(child);
+		ASSERT_TRUE(game.Started());
+		ASSERT_TRUE(game.Write(folder.string() + "\n"));
+		std::string line;
+		do
+			ASSERT_TRUE(game.ReadLine(&line, kDeadline));
+		while (line != "ready");
+		// Where the kill lands: a moment chosen at random in the length of a game.
+		std::this_thread::sleep_for(std::chrono::microseconds(
+		    std::uniform_int_distribution<int64>(0, length.count())(random)));
+		game.Kill();
+		// A game that was over before the kill came ended by itself.
+		const int status = game.Wait(kDeadline);
+		ASSERT_TRUE(status == -1 || status == 0) << status;
+		std::string output;
+		ASSERT_TRUE(game.ReadToEnd(&output, kDeadline));
+		const size_t reported = Reports(output).size();
+
+		SavedGameFile next(folder.string());
+		ASSERT_EQ(next.Claim(), B_OK) << "round " << round << ": the claim outlived its game";
+		SavedGame offered;
+		const status_t read = next.Read(&offered);
+		if (read == B_ENTRY_NOT_FOUND) {
+			EXPECT_LE(reported, 1u) << "round " << round << ": a reported step was not kept";
+			continue;
+		}
+		ASSERT_EQ(read, B_OK) << "round " << round;
+		const std::string now = OneLine(ReadAll(folder / SavedGameFile::kFileName));
+		const bool atLast = reported > 0 && now == steps[reported - 1];
+		const bool atNext = reported < steps.size() && now == steps[reported];
+		ASSERT_TRUE(atLast || atNext)
+		    << "round " << round << ", " << reported << " steps reported: " << now;
+		inFlight += atNext && !atLast ? 1 : 0;
+	}
+	RecordProperty("rounds that found the step in flight", inFlight);
+}
+
+// Four times 25 rounds, side by side under ctest.
+INSTANTIATE_TEST_SUITE_P(Rounds, KilledGameTest, testing::Range(0, 4));
 
 } // namespace
