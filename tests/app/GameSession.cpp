@@ -121,14 +121,15 @@ void ScriptGeneratorPrices(int count)
 }
 
 GameSession::GameSession()
-    : fOwnedStateFolder(FreshStateFolder()), fApp(StartApp(fOwnedStateFolder)), fRunner(fApp)
+    : fStateFolder(FreshStateFolder()), fOwnedStateFolder(fStateFolder),
+      fApp(StartApp(fStateFolder)), fRunner(fApp)
 {
 	EXPECT_TRUE(fRunner.WaitStarted());
 	EXPECT_TRUE(fRobot.WaitForWindow("Jet"));
 }
 
 GameSession::GameSession(const std::string& stateFolder, std::optional<unsigned> seed)
-    : fApp(StartApp(stateFolder, seed)), fRunner(fApp)
+    : fStateFolder(stateFolder), fApp(StartApp(stateFolder, seed)), fRunner(fApp)
 {
 	EXPECT_TRUE(fRunner.WaitStarted());
 }

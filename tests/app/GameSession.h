@@ -76,6 +76,8 @@ public:
 	~GameSession();
 
 	SkelvaneApplication* App() const { return fApp; }
+	// Where this session's game is kept.
+	const std::string& StateFolder() const { return fStateFolder; }
 	robot::Robot& Robot() { return fRobot; }
 	robot::AppRunner& Runner() { return fRunner; }
 
@@ -107,6 +109,8 @@ public:
 private:
 	bool ScriptQuietDay(const std::string& location);
 
+	std::string fStateFolder;
+	// The folder made for the session, removed after it; empty for one the test gave.
 	std::string fOwnedStateFolder;
 	SkelvaneApplication* fApp;
 	robot::AppRunner fRunner;
