@@ -299,7 +299,10 @@ TEST_F(SavedGameTest, TheEndOfTheGameRemovesTheSavedGame)
 	WriteKeptGame(Folder());
 	GameSession session(Folder(), std::nullopt);
 	robot::Robot& bot = session.Robot();
-	ASSERT_TRUE(bot.Answer("Yes"));
+	robot::AlertInfo alert;
+	ASSERT_TRUE(bot.Answer("Yes", &alert));
+	EXPECT_EQ(alert.text,
+	          "You left off in Bronx with 5 days remaining. Pick up where you left off?");
 	ASSERT_TRUE(bot.WaitForWindow("Bronx"));
 	session.ChangePlayer([](Player& p) { p.setTimeLeft(1); });
 	ASSERT_TRUE(session.Jet("Bronx"));
