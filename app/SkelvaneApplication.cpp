@@ -6,11 +6,15 @@
 #include <stdexcept>
 
 #include "Alert.h"
+#include "Chance.h"
 #include "GameMessages.h"
 #include "GameState.h"
 #include "LocationSelectionWindow.h"
+#include "LocationWindow.h"
 #include "Looper.h"
 #include "Message.h"
+#include "Notice.h"
+#include "SavedGameFile.h"
 #include "SkelvaneIcons.h"
 
 namespace {
@@ -28,6 +32,14 @@ constexpr const char* kAboutText =
 
 constexpr const char* kGameFailed = "FATAL ERROR IN Player or LocationSelector";
 
+constexpr const char* kWelcomeTitle = "Welcome Back";
+constexpr const char* kWelcomeText =
+    "You left off in %s with %d day%s remaining. Pick up where you left off?";
+constexpr const char* kUnreadableTitle = "Saved Game";
+constexpr const char* kUnreadableText = "Your saved game could not be read, so a new game starts.";
+constexpr const char* kSetAsideText = " It is kept as \"%s\" in the same folder.";
+constexpr int32 kYes = 1;
+
 std::mutex sFaultMutex;
 SkelvaneApplication::ConstructionFault sFault = SkelvaneApplication::ConstructionFault::kNone;
 std::string sFaultText;
@@ -43,7 +55,17 @@ void ThrowIfArmed(SkelvaneApplication::ConstructionFault where)
 
 } // namespace
 
-SkelvaneApplication::SkelvaneApplication() : BApplication(kSignature)
+SkelvaneApplication::SkelvaneApplication() : SkelvaneApplication(std::make_unique<SavedGameFile>())
+{
+}
+
+SkelvaneApplication::SkelvaneApplication(const std::string& stateFolder)
+    : SkelvaneApplication(std::make_unique<SavedGameFile>(stateFolder))
+{
+}
+
+SkelvaneApplication::SkelvaneApplication(std::unique_ptr<SavedGameFile> savedGame)
+    : BApplication(kSignature), savedGame(std::move(savedGame))
 {
 	for (int i = 0; i < kSkelvaneIconCount; i++)
 		AddIcon(kSkelvaneIcons[i].png, kSkelvaneIcons[i].size);
@@ -93,7 +115,70 @@ void SkelvaneApplication::ReadyToRun()
 		PostMessage(B_QUIT_REQUESTED);
 		return;
 	}
-	selectionWindow->Show();
+	if (offerSavedGame())
+		// Hidden, but its loop must run: "Jet" and moves go through it.
+		selectionWindow->Run();
+	else
+		selectionWindow->Show();
+}
+
+// Asked on this thread before any window of the game is up. A game that another running
+// program holds is not offered: both would play it on.
+bool SkelvaneApplication::offerSavedGame()
+{
+	if (savedGame->Claim() == B_WOULD_BLOCK)
+		return false;
+	SavedGame saved;
+	const status_t status = savedGame->Read(&saved);
+	if (status == B_ENTRY_NOT_FOUND)
+		return false;
+	if (status != B_OK) {
+		setAsideUnreadable();
+		return false;
+	}
+	const int32 days = saved.state.player.getTimeLeft();
+	char text[512];
+	std::snprintf(text, sizeof(text), kWelcomeText, saved.state.location.c_str(), int(days),
+	              days == 1 ? "" : "s");
+	const int32 answer =
+	    (new BAlert(kWelcomeTitle, text, "No", "Yes", nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))
+	        ->Go();
+	if (answer == kYes)
+		return resume(saved);
+	// An alert that went without an answer leaves the saved game; "No" is a new game.
+	if (answer >= 0)
+		savedGame->Remove();
+	return false;
+}
+
+// The state is the saved one before the main window shows it, and the seed's sequence goes on
+// where it stood.
+bool SkelvaneApplication::resume(const SavedGame& saved)
+{
+	if (!locationMessenger.LockTarget())
+		return false;
+	BLooper* looper = nullptr;
+	locationMessenger.Target(&looper);
+	auto* locationWindow = static_cast<LocationWindow*>(looper);
+	if (saved.seeded)
+		Chance::ResumeSeed(saved.seed, saved.drawn);
+	*game = saved.state;
+	locationWindow->resumeGame();
+	locationWindow->Unlock();
+	return true;
+}
+
+void SkelvaneApplication::setAsideUnreadable()
+{
+	std::string text = kUnreadableText;
+	std::string aside;
+	if (savedGame->SetAside(&aside) == B_OK) {
+		char kept[512];
+		std::snprintf(kept, sizeof(kept), kSetAsideText,
+		              aside.substr(aside.rfind('/') + 1).c_str());
+		text += kept;
+	}
+	ShowNotice(kUnreadableTitle, text.c_str());
 }
 
 void SkelvaneApplication::AboutRequested()
@@ -133,7 +218,7 @@ void SkelvaneApplication::ArmConstructionFault(ConstructionFault where, const st
 void SkelvaneApplication::newGame()
 {
 	game = new GameState();
-	selectionWindow = new LocationSelectionWindow(game);
+	selectionWindow = new LocationSelectionWindow(game, savedGame.get());
 	selectionMessenger = BMessenger(selectionWindow);
 	locationMessenger = selectionWindow->LocationWindowMessenger();
 }
@@ -143,6 +228,8 @@ void SkelvaneApplication::newGame()
 void SkelvaneApplication::restartGame()
 {
 	closeGameWindows();
+	// The new game's first completed step saves it again.
+	savedGame->Remove();
 	delete game;
 	game = nullptr;
 	newGame();

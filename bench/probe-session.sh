@@ -27,12 +27,14 @@ probe_need() {
 	done
 }
 
-# The game reads its settings from here; a fresh folder each time keeps the runs alike and
-# the user's own settings untouched. Gone when the script ends.
+# The game reads its settings and keeps its game in progress here; a fresh folder each time
+# keeps the runs alike and the user's own settings and game untouched. Gone when the script
+# ends.
 probe_fresh_home() {
 	scratch=$(mktemp -d)
 	trap 'rm -rf "$scratch"' EXIT INT TERM
 	mkdir -m 700 "$scratch/runtime"
-	export XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
+	export XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state"
+	export XDG_RUNTIME_DIR="$scratch/runtime"
 	export QT_QPA_PLATFORM=xcb
 }

@@ -36,7 +36,7 @@ BMenuItem* AddItem(BMenu* menu, const char* label, uint32 code, const BHandler* 
 
 } // namespace
 
-LocationSelectionWindow::LocationSelectionWindow(GameState* game)
+LocationSelectionWindow::LocationSelectionWindow(GameState* game, SavedGameFile* savedGame)
     : BWindow(kFrame, kTitle, B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), game(game)
 {
 	auto* mainView = new BView(Bounds(), "MainView", 0, 0);
@@ -64,7 +64,7 @@ LocationSelectionWindow::LocationSelectionWindow(GameState* game)
 	mainView->AddChild(new BButton(BRect(15, 227, 81, 251), "cancelbutton", kCancelLabel,
 	                               new BMessage(kMsgCancelTravel), kFollowTopLeft, kButtonFlags));
 
-	locationWindow = new LocationWindow(this, this->game);
+	locationWindow = new LocationWindow(this, this->game, savedGame);
 	locationMessenger = BMessenger(locationWindow);
 }
 

@@ -5,6 +5,7 @@
 #include "Window.h"
 
 class LocationWindow;
+class SavedGameFile;
 struct GameState;
 
 // Creates the main window and hands each chosen location to it. A move runs here, on this
@@ -12,7 +13,8 @@ struct GameState;
 // gone (it closes itself at game over), so it is reached through a messenger first.
 class LocationSelectionWindow : public BWindow {
 public:
-	explicit LocationSelectionWindow(GameState* game);
+	// With a saved game, the main window keeps the game there as it is played.
+	explicit LocationSelectionWindow(GameState* game, SavedGameFile* savedGame = nullptr);
 	~LocationSelectionWindow() override;
 
 	void MessageReceived(BMessage* message) override;

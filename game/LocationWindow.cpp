@@ -58,10 +58,12 @@ BStringView* AddString(BView* parent, BRect frame, const char* text)
 
 } // namespace
 
-LocationWindow::LocationWindow(LocationSelectionWindow* selectionWindow, GameState* game)
+LocationWindow::LocationWindow(LocationSelectionWindow* selectionWindow, GameState* game,
+                               SavedGameFile* savedGame)
     : BWindow(kFrame, game->location.c_str(), B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE),
       selectionWindow(selectionWindow), state(*game), player(&game->player), prices(game->prices),
-      pendingAction(game->pendingAction), quitAppOnClose(true), selectionMessenger(selectionWindow)
+      pendingAction(game->pendingAction), quitAppOnClose(true), savedGame(savedGame),
+      selectionMessenger(selectionWindow)
 {
 	auto* mainView = new BView(Bounds(), "MainView", 0, 0);
 	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
@@ -121,7 +123,7 @@ void LocationWindow::MessageReceived(BMessage* message)
 		moneyWindowClosed(message);
 		break;
 	case kMsgMoneyChanged:
-		myChangeAllLabels();
+		moneyChanged();
 		break;
 	default:
 		if (!dispatchDrugButton(message->what))

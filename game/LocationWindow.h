@@ -15,6 +15,7 @@ class BButton;
 class BStringView;
 class BView;
 class LocationSelectionWindow;
+class SavedGameFile;
 struct MarketEvent;
 
 // Created hidden and untitled by the travel window; its title is the current location. It
@@ -28,7 +29,9 @@ struct MarketEvent;
 // them when it goes, so that a restart leaves nothing of the old game behind.
 class LocationWindow : public BWindow {
 public:
-	LocationWindow(LocationSelectionWindow* selectionWindow, GameState* game);
+	// With a saved game, the game is kept there after every completed step.
+	LocationWindow(LocationSelectionWindow* selectionWindow, GameState* game,
+	               SavedGameFile* savedGame = nullptr);
 	~LocationWindow() override;
 
 	void MessageReceived(BMessage* message) override;
@@ -41,6 +44,10 @@ public:
 	void makeDrugPrices(int count);
 	void doTravel(std::string name);
 	bool isSameLocation(std::string name);
+
+	// A kept game taken up again: the state is already the saved one. Shows this window for
+	// its place as a move would, without the day, the prices or the arrival of a move.
+	void resumeGame();
 
 	// Trading.
 	bool myBuyDrugs(int i);
@@ -66,6 +73,10 @@ private:
 	void setLocation(const char* name);
 	void jet();
 	void moneyWindowClosed(BMessage* message);
+	void moneyChanged();
+	// The state after a completed step goes to the saved game; the end of the game removes it.
+	void keepGame();
+	void forgetGame();
 
 	void police();
 	void endGame();
@@ -103,6 +114,7 @@ private:
 	Prices& prices;
 	PendingAction& pendingAction;
 	bool quitAppOnClose;
+	SavedGameFile* savedGame;
 
 	// The travel window may be gone when "Jet" is pressed; the amount windows may be gone
 	// when this window goes.

@@ -71,6 +71,7 @@ void LocationWindow::police()
 void LocationWindow::endGame()
 {
 	settle();
+	forgetGame();
 	new SkelvaneHigh(player);
 	quitAppOnClose = false;
 	PostMessage(B_QUIT_REQUESTED);
@@ -90,6 +91,7 @@ void LocationWindow::offerCoat()
 		return;
 	}
 	myChangeAllLabels();
+	keepGame();
 }
 
 void LocationWindow::offerGun()
@@ -101,6 +103,7 @@ void LocationWindow::offerGun()
 		return;
 	}
 	myChangeAllLabels();
+	keepGame();
 }
 
 // The news is told before its effect is shown; a full coat gets the news and nothing else.
@@ -165,4 +168,6 @@ void LocationWindow::moneyWindowClosed(BMessage* message)
 	case AfterMoneyWindow::kNothing:
 		break;
 	}
+	if (pendingAction.IsNone())
+		keepGame();
 }

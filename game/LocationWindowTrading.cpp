@@ -83,6 +83,7 @@ void LocationWindow::completeTrade(BMessage* answer)
 		myChangeAllLabels();
 		return;
 	}
+	const bool trade = pendingAction.IsTrade();
 	const char* text = nullptr;
 	if (answer->FindString(kValueField, &text) == B_OK && pendingAction.IsTrade()) {
 		const int32 drug = pendingAction.drug();
@@ -91,6 +92,8 @@ void LocationWindow::completeTrade(BMessage* answer)
 		                                   : Buy(player, drug, prices[drug], amount));
 	}
 	finishQuestion();
+	if (trade)
+		keepGame();
 }
 
 void LocationWindow::cancelTrade(BMessage* answer)

@@ -21,6 +21,9 @@ void LocationWindow::doTravel(std::string name)
 	myChangeAllLabels();
 	setLocation(name.c_str());
 	myEvents();
+	// A bank visit still open ends the arrival later (moneyWindowClosed).
+	if (pendingAction.IsNone())
+		keepGame();
 }
 
 // Before the first move the location is empty, which no location's name equals.

@@ -13,6 +13,16 @@ std::deque<int> sScript;
 bool sClockFixed = false;
 std::time_t sFixedNow = 0;
 bool sSeedFixed = false;
+unsigned sFixedSeed = 0;
+uint64_t sDrawn = 0;
+
+// With the mutex held: rand() itself is not kept apart from other threads.
+int Generate()
+{
+	if (sSeedFixed)
+		sDrawn++;
+	return std::rand();
+}
 
 } // namespace
 
@@ -27,21 +37,42 @@ void Chance::FixSeed(unsigned seed)
 {
 	std::lock_guard lock(sMutex);
 	sSeedFixed = true;
+	sFixedSeed = seed;
+	sDrawn = 0;
 	std::srand(seed);
+}
+
+bool Chance::SeedPosition(unsigned* seed, uint64_t* drawn)
+{
+	std::lock_guard lock(sMutex);
+	if (!sSeedFixed)
+		return false;
+	*seed = sFixedSeed;
+	*drawn = sDrawn;
+	return true;
+}
+
+void Chance::ResumeSeed(unsigned seed, uint64_t drawn)
+{
+	std::lock_guard lock(sMutex);
+	sSeedFixed = true;
+	sFixedSeed = seed;
+	sDrawn = 0;
+	std::srand(seed);
+	while (sDrawn < drawn)
+		Generate();
 }
 
 int Chance::Draw()
 {
-	{
-		std::lock_guard lock(sMutex);
-		if (!sScript.empty()) {
-			const int draw = sScript.front();
-			sScript.pop_front();
-			if (draw != kFromGenerator)
-				return draw;
-		}
+	std::lock_guard lock(sMutex);
+	if (!sScript.empty()) {
+		const int draw = sScript.front();
+		sScript.pop_front();
+		if (draw != kFromGenerator)
+			return draw;
 	}
-	return std::rand();
+	return Generate();
 }
 
 bool Chance::OneIn(int n)
@@ -79,6 +110,7 @@ void Chance::Reset()
 	sScript.clear();
 	sClockFixed = false;
 	sSeedFixed = false;
+	sDrawn = 0;
 }
 
 int Chance::PendingDraws()

@@ -1,6 +1,7 @@
 // The game's one source of chance and of the time of day: every srand, rand and time goes here.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <vector>
 
@@ -12,6 +13,12 @@ public:
 	// From now on the game follows this seed alone: the reseeds with the time that every
 	// price draw makes are passed over, so the same answers give the same game.
 	static void FixSeed(unsigned seed);
+	// Where a fixed seed's sequence stands: the seed and how many numbers rand() has given since
+	// it was set (scripted draws are not counted). False when no seed is fixed.
+	static bool SeedPosition(unsigned* seed, uint64_t* drawn);
+	// Fixes the seed and passes over drawn numbers, so the next draw is the one that followed
+	// them: a game kept and taken up again goes on with the same chances.
+	static void ResumeSeed(unsigned seed, uint64_t drawn);
 	// A non-negative number, as rand() gives.
 	static int Draw();
 	// One chance in n, from a fresh draw: Draw() % n == 0.

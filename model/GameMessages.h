@@ -52,3 +52,23 @@ constexpr uint32 kMsgMoneyChanged = FourCC('m', 'O', 'N', '}');
 // The high-score file: the five names and the five scores, best first.
 constexpr const char* kNameField = "Name";
 constexpr const char* kScoreField = "Score";
+
+// The saved game: one record of what the game needs to go on, kept in the state folder. Money
+// and holdings are the player's; the prices are today's, in drug order; the seed and the count
+// of numbers drawn from it stand only in a game with a fixed seed.
+constexpr uint32 kSavedGameCode = FourCC('s', 'k', 'G', 'm');
+constexpr int32 kSavedGameVersion = 1;
+constexpr const char* kVersionField = "Version";
+constexpr const char* kLocationField = "Location";
+constexpr const char* kCashField = "Cash";
+constexpr const char* kDebtField = "Debt";
+constexpr const char* kSavingsField = "Savings";
+constexpr const char* kCoatField = "Coat";
+constexpr const char* kGunsField = "Guns";
+constexpr const char* kCarriedField = "Carried";
+constexpr const char* kDaysLeftField = "Days Left";
+constexpr const char* kCopsField = "Cops";
+constexpr const char* kDrugsField = "Drugs";
+constexpr const char* kPricesField = "Prices";
+constexpr const char* kSeedField = "Seed";
+constexpr const char* kDrawnField = "Drawn";

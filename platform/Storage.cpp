@@ -129,6 +129,28 @@ int SyncFolder(const std::string& folder)
 	return error;
 }
 
+// The variable when it holds an absolute path, else the fallback below $HOME; relative
+// values are to be ignored, as the rules ask.
+status_t FindXdgDirectory(const char* variable, const char* belowHome, std::string* path)
+{
+	if (path == nullptr)
+		return B_BAD_VALUE;
+	const char* value = std::getenv(variable);
+	std::string base;
+	if (value != nullptr && value[0] == '/') {
+		base = value;
+	} else {
+		const char* home = std::getenv("HOME");
+		if (home == nullptr || home[0] != '/')
+			return B_ENTRY_NOT_FOUND;
+		base = std::string(home) + belowHome;
+	}
+	if (status_t status = create_directory(base.c_str(), 0700); status != B_OK)
+		return status;
+	*path = base;
+	return B_OK;
+}
+
 } // namespace
 
 status_t create_directory(const char* path, uint32 mode)
@@ -145,22 +167,12 @@ status_t create_directory(const char* path, uint32 mode)
 
 status_t find_settings_directory(std::string* path)
 {
-	if (path == nullptr)
-		return B_BAD_VALUE;
-	const char* config = std::getenv("XDG_CONFIG_HOME");
-	std::string base;
-	if (config != nullptr && config[0] == '/') {
-		base = config;
-	} else {
-		const char* home = std::getenv("HOME");
-		if (home == nullptr || home[0] != '/')
-			return B_ENTRY_NOT_FOUND;
-		base = std::string(home) + "/.config";
-	}
-	if (status_t status = create_directory(base.c_str(), 0700); status != B_OK)
-		return status;
-	*path = base;
-	return B_OK;
+	return FindXdgDirectory("XDG_CONFIG_HOME", "/.config", path);
+}
+
+status_t find_state_directory(std::string* path)
+{
+	return FindXdgDirectory("XDG_STATE_HOME", "/.local/state", path);
 }
 
 status_t save_file_safely(const char* path, const std::string& contents, int* error)

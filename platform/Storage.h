@@ -1,4 +1,5 @@
-// Directories, the user's settings folder, and files that must not be lost or trusted blindly.
+// Directories, the user's settings and state folders, and files that must not be lost or trusted
+// blindly.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,11 @@ status_t create_directory(const char* path, uint32 mode);
 // The user's settings folder by the XDG rules: $XDG_CONFIG_HOME when it is an absolute path,
 // else $HOME/.config. The base folder is created (mode 0700) when missing.
 status_t find_settings_directory(std::string* path);
+
+// The user's state folder by the XDG rules, for what a program keeps between runs that is
+// neither settings nor a document: $XDG_STATE_HOME when it is an absolute path, else
+// $HOME/.local/state. The base folder is created (mode 0700) when missing.
+status_t find_state_directory(std::string* path);
 
 // Replaces the file's contents so that a crash, a kill or a full disk at any moment leaves
 // either the old file or the new one, whole: the bytes go to a new file in the same folder,

@@ -21,9 +21,10 @@ if [[ "${3:-}" != "--inside" ]]; then
 fi
 
 export QT_QPA_PLATFORM=xcb
-# A settings folder of its own, with a table to show: the user's high scores stay untouched.
+# A settings folder of its own, with a table to show, and a state folder without a game in
+# progress: the user's high scores and game stay untouched.
 settings=$(mktemp -d)
-export XDG_CONFIG_HOME=$settings
+export XDG_CONFIG_HOME=$settings XDG_STATE_HOME=$settings/state
 mkdir -p "$settings/Vorlund/Skelvane"
 printf '%s\n' "what = 0" "string Name = Ann" "string Name = Bo" "string Name = Cy" \
 	"string Name = Di" "string Name = Ed" "int32 Score = 1500000" "int32 Score = 42000" \

@@ -86,15 +86,17 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 	std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-// The game keeps its high scores in the settings folder: tests get a folder of their own, so
-// that they never read or change the user's table.
-std::string PrivateSettingsFolder()
+// The game keeps its high scores in the settings folder and the game in progress in the state
+// folder: tests get folders of their own, so that they never read or change the user's.
+std::string PrivateFolders()
 {
 	std::string folder =
 	    (std::filesystem::temp_directory_path() / "skelvane-tests-XXXXXX").string();
 	if (mkdtemp(folder.data()) == nullptr)
 		return std::string();
 	setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+	const std::string state = folder + "/state";
+	setenv("XDG_STATE_HOME", state.c_str(), 1);
 	return folder;
 }
 
@@ -107,7 +109,7 @@ int main(int argc, char** argv)
 	testing::InitGoogleTest(&argc, argv);
 	testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
 	display::Initialize();
-	const std::string settings = PrivateSettingsFolder();
+	const std::string settings = PrivateFolders();
 
 	const int result = display::RunBeside([] { return RUN_ALL_TESTS(); });
 	display::Shutdown();

@@ -2,6 +2,9 @@
 #include "GameSession.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "Chance.h"
 #include "GameMessages.h"
@@ -57,11 +60,23 @@ private:
 	Player* fPlayer;
 };
 
-SkelvaneApplication* StartApp()
+// A seed, as --seed gives one, is fixed before the application is made.
+SkelvaneApplication* StartApp(const std::string& stateFolder, std::optional<unsigned> seed = {})
 {
 	Chance::Reset();
 	Chance::FixClock(kFixedNow);
-	return new SkelvaneApplication();
+	if (seed)
+		Chance::FixSeed(*seed);
+	return new SkelvaneApplication(stateFolder);
+}
+
+// Every session keeps its game apart from the user's and from every other session's.
+std::string FreshStateFolder()
+{
+	std::string folder =
+	    (std::filesystem::temp_directory_path() / "skelvane-state-XXXXXX").string();
+	EXPECT_NE(mkdtemp(folder.data()), nullptr);
+	return folder;
 }
 
 } // namespace
@@ -106,16 +121,28 @@ void ScriptGeneratorPrices(int count)
 	Chance::ScriptDraws(std::vector<int>(size_t(kDrugCount + count), Chance::kFromGenerator));
 }
 
-GameSession::GameSession() : fApp(StartApp()), fRunner(fApp)
+GameSession::GameSession()
+    : fStateFolder(FreshStateFolder()), fOwnedStateFolder(fStateFolder),
+      fApp(StartApp(fStateFolder)), fRunner(fApp)
 {
 	EXPECT_TRUE(fRunner.WaitStarted());
 	EXPECT_TRUE(fRobot.WaitForWindow("Jet"));
+}
+
+GameSession::GameSession(const std::string& stateFolder, std::optional<unsigned> seed)
+    : fStateFolder(stateFolder), fApp(StartApp(stateFolder, seed)), fRunner(fApp)
+{
+	EXPECT_TRUE(fRunner.WaitStarted());
 }
 
 GameSession::~GameSession()
 {
 	EXPECT_TRUE(fRunner.Stop());
 	Chance::Reset();
+	if (!fOwnedStateFolder.empty()) {
+		std::error_code ignored;
+		std::filesystem::remove_all(fOwnedStateFolder, ignored);
+	}
 }
 
 bool GameSession::Travel(const std::string& location)

@@ -65,13 +65,19 @@ void ScriptGeneratorPrices(int count);
 // Every view of the window, parents before their children, in the order they were added.
 void ForEachView(BWindow& window, const std::function<void(BView&)>& visit);
 
-// The application, run by the robot's runner; the travel window is up when it is made.
+// The application, run by the robot's runner. Each session keeps its game in a state folder of
+// its own, made for it and removed after it, and starts with the travel window up.
 class GameSession {
 public:
 	GameSession();
+	// The game kept in this folder (the test's), with chance fixed to the seed when given as
+	// --seed does. The first window is not waited for: a saved game there is offered first.
+	GameSession(const std::string& stateFolder, std::optional<unsigned> seed);
 	~GameSession();
 
 	SkelvaneApplication* App() const { return fApp; }
+	// Where this session's game is kept.
+	const std::string& StateFolder() const { return fStateFolder; }
 	robot::Robot& Robot() { return fRobot; }
 	robot::AppRunner& Runner() { return fRunner; }
 
@@ -103,6 +109,9 @@ public:
 private:
 	bool ScriptQuietDay(const std::string& location);
 
+	std::string fStateFolder;
+	// The folder made for the session, removed after it; empty for one the test gave.
+	std::string fOwnedStateFolder;
 	SkelvaneApplication* fApp;
 	robot::AppRunner fRunner;
 	robot::Robot fRobot;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Plans the whole game that tests/e2e/whole-game.sh plays: it follows the game's draws from the
 # C library's rand() (glibc) for a --seed, answers as the script does (no to every offer, "Run"
-# in a chase, the Bronx visits as planned), trades by a simple rule, and prints the steps.
+# in a chase, the Bronx visits as planned), trades by a simple rule, and prints the steps; in the
+# middle the game is quit and taken up again, which changes nothing of the draws.
 # Not run by the tests; run it when the game's draws change:
 #   plan-whole-game.py           seeds with a chase, news, no bust and a positive end
 #   plan-whole-game.py SEED      that seed's steps, for whole-game.steps
@@ -16,6 +17,7 @@ def sat(v): return max(-2**31,min(I32,v))
 class G:
   def __init__(s):
     s.cash=2000;s.debt=4889;s.bank=0;s.coat=100;s.guns=0;s.drugs=[0]*8;s.total=0;s.time=31;s.cops=3
+RESUME_AFTER=15
 def play(seed, route, verbose=False):
   libc.srand(seed)
   g=G(); steps=[]; stats={'chase':0,'news':0,'bust':0}
@@ -84,6 +86,8 @@ def play(seed, route, verbose=False):
       if n>0:
         steps.append(("buy",i,n)); g.cash-=n*p[i]; g.drugs[i]+=n; g.total+=n
     steps.append(("jet",))
+    # Halfway the program is quit and started again, and the game taken up where it was.
+    if day==RESUME_AFTER: steps.append(("resume",))
   return g,steps,stats
 route=[]
 order=["Ghetto","Bronx","Central Park","Manhattan","Coney Island","Brooklyn"]

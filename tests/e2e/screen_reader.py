@@ -13,6 +13,7 @@ the same prices. Every wait has a deadline that fails the test.
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 try:
@@ -115,7 +116,10 @@ class Game:
     """One run of the program, seen through the accessibility tree only."""
 
     def __init__(self, binary):
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb")
+        # A state folder of its own: the user's game in progress stays untouched, and no game
+        # kept by an earlier run is offered.
+        self.state = tempfile.TemporaryDirectory()
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", XDG_STATE_HOME=self.state.name)
         self.process = subprocess.Popen([binary, "--seed", SEED], env=env)
         try:
             self.app = eventually(self._application, "the game on the accessibility bus")

@@ -15,6 +15,12 @@ fail() {
   exit 1
 }
 
+# The user's high scores and game in progress stay untouched, and no game kept by an earlier
+# run is offered.
+folders=$(mktemp -d)
+trap 'rm -rf "$folders"' EXIT
+export XDG_CONFIG_HOME=$folders/config XDG_STATE_HOME=$folders/state
+
 x_deadline=$deadline
 # shellcheck source=scripts/x-windows.sh
 source "$(dirname "$0")/../../scripts/x-windows.sh"

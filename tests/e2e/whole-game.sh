@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole game of the real program on an X server (run inside scripts/with-xvfb.sh): the 31
 # moves of whole-game.steps from the first "Jet" to the game-over window, the name prompt, the
-# saved table read back and "Start New Game". With "keyboard" no button is clicked: the pointer
+# saved table read back and "Start New Game". Halfway ("resume") the program is quit and started
+# again, and the game taken up where it was left. With "keyboard" no button is clicked: the pointer
 # only says which window the keys go to (there is no window manager). With "mouse" every button
 # and alert is clicked; only what is typed goes through the keys: the amounts, the name and the
 # Enter that ends each.
@@ -17,7 +18,7 @@ export QT_QPA_PLATFORM=xcb
 x_deadline=20
 
 config=$(mktemp -d)
-export XDG_CONFIG_HOME=$config
+export XDG_CONFIG_HOME=$config XDG_STATE_HOME=$config/state
 pid=
 line=0
 fail() {
@@ -133,6 +134,8 @@ press_money() {
 
 main=
 final=
+place=
+state="$XDG_STATE_HOME/Vorlund/Skelvane/SavedGame"
 "$binary" --seed 2189 &
 pid=$!
 jet=$(x_window Jet) || fail "no travel window"
@@ -145,6 +148,7 @@ while read -r step rest; do
 	final) final=${words[0]} ;;
 	travel)
 		jet=$(x_window Jet) || fail "no travel window"
+		place=$rest
 		index=$(place_index "$rest")
 		if [[ "$mode" == mouse ]]; then
 			x_click "$jet" 48 $((61 + 29 * index))
@@ -182,12 +186,36 @@ while read -r step rest; do
 		press_money "$rest" 0
 		x_gone "$rest" || fail "Done did not close $rest"
 		;;
+	resume)
+		# "Quit" is the last item of the travel window's menu.
+		jet=$(x_window Jet) || fail "no travel window to quit from"
+		x_click "$jet" 20 10
+		xdotool key Up Return
+		end=$((SECONDS + x_deadline))
+		while kill -0 "$pid" 2>/dev/null; do
+			((SECONDS < end)) || fail "the program did not end after Quit"
+			sleep 0.05
+		done
+		wait "$pid" || fail "the program ended with status $? after Quit"
+		[[ -s "$state" ]] || fail "quitting did not keep the game in $state"
+		# Without the seed: the saved game brings its own, and where its draws stood.
+		"$binary" &
+		pid=$!
+		answer "Welcome Back" 1 2
+		main=$(x_window "$place") || fail "the game was not taken up in $place"
+		[[ -z "$(xdotool search --onlyvisible --name '^Jet$' 2>/dev/null || true)" ]] ||
+			fail "the travel window came up with the game taken up"
+		travel_focus=0 main_focus=0 money_focus=0
+		press_main "$main" jet
+		x_window Jet >/dev/null || fail "Jet did not bring the travel window back"
+		;;
 	*) fail "unknown step $step" ;;
 	esac
 done <"$steps"
 
 # The game is over: the main window has gone, the name prompt is up.
 x_gone_id "$main" "Ghetto" || fail "the main window stayed after the game"
+[[ ! -e "$state" ]] || fail "the end of the game left the saved game $state"
 type_amount "New High Score" "$name"
 # The game-over window saves the table once it has the name, on its own thread.
 table="$config/Vorlund/Skelvane/HighScores"

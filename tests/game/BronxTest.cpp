@@ -15,6 +15,7 @@
 #include "Looper.h"
 #include "Message.h"
 #include "Player.h"
+#include "SavedGameFile.h"
 #include "WindowLock.h"
 
 namespace {
@@ -229,5 +230,40 @@ INSTANTIATE_TEST_SUITE_P(Titles, BronxTitleTest,
 		                         name += *c == ' ' ? std::string("Blank") : std::string(1, *c);
 	                         return name;
                          });
+
+// Each amount the loan shark or the bank handles is a completed step and is kept, though the
+// visit goes on; the end of the visit keeps the day too. The bank visit in progress is not.
+TEST_F(BronxTest, EachAmountOfAVisitIsKept)
+{
+	const SavedGameFile file(game.StateFolder());
+	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkYes}));
+	ASSERT_TRUE(bot.WaitForWindow("Loan Shark Options"));
+	SavedGame saved;
+	EXPECT_EQ(file.Read(&saved), B_ENTRY_NOT_FOUND) << "the arrival is not over yet";
+	ASSERT_TRUE(bot.Press("Loan Shark Options", "Borrow"));
+	ASSERT_TRUE(bot.WaitForWindow("Enter Amount"));
+	ASSERT_TRUE(bot.Type("Enter Amount", "1000"));
+	ASSERT_TRUE(bot.Press("Enter Amount", "Ok"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Enter Amount"));
+	ASSERT_TRUE(bot.WaitIdle());
+	ASSERT_EQ(file.Read(&saved), B_OK);
+	EXPECT_EQ(saved.state.location, "Bronx");
+	EXPECT_EQ(saved.state.player.getCash(), 3000);
+	EXPECT_EQ(saved.state.player.getDebt(), 6500);
+	EXPECT_TRUE(saved.state.pendingAction.IsNone());
+
+	ASSERT_TRUE(bot.Press("Loan Shark Options", "Done"));
+	ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(bot, {kBankYes}));
+	ASSERT_TRUE(bot.WaitForWindow("Bank Options"));
+	ASSERT_TRUE(bot.Press("Bank Options", "Deposit"));
+	ASSERT_TRUE(bot.WaitForWindow("Enter Amount"));
+	ASSERT_TRUE(bot.Type("Enter Amount", "500"));
+	ASSERT_TRUE(bot.Press("Enter Amount", "Ok"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Enter Amount"));
+	ASSERT_TRUE(bot.WaitIdle());
+	ASSERT_EQ(file.Read(&saved), B_OK);
+	EXPECT_EQ(saved.state.player.getCash(), 2500);
+	EXPECT_EQ(saved.state.player.getBank(), 500);
+}
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ArrivalCheck.h"
 #include "GameSession.h"
 #include "Player.h"
+#include "SavedGameFile.h"
 
 namespace {
 
@@ -349,5 +350,34 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, EventsTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<EventCase>& info) {
 	                         return std::string(info.param.name);
                          });
+
+// A bought coat is a completed step and is kept at once, before the rest of the arrival; the
+// arrival's end keeps what its news brought.
+TEST(KeptEventsTest, ACoatIsKeptBeforeTheNewsThatFollows)
+{
+	GameSession game;
+	robot::Robot& bot = game.Robot();
+	const SavedGameFile file(game.StateFolder());
+	gametest::ScriptPrices({1500, 16000, 20, 1200, 6000, 500, 700, 100}, {7, 7, 7});
+	gametest::EventDraws draws = CoatDraw(0);
+	draws.market[15] = 0;
+	gametest::ScriptEvents(draws);
+	ASSERT_TRUE(bot.Press("Jet", "Ghetto"));
+	ASSERT_TRUE(bot.WaitForWindow("Ghetto"));
+	ASSERT_TRUE(bot.Answer("Yes"));
+	robot::AlertInfo news;
+	ASSERT_TRUE(bot.WaitForAlert(&news));
+	EXPECT_EQ(news.title, "News Flash");
+	SavedGame saved;
+	ASSERT_EQ(file.Read(&saved), B_OK);
+	EXPECT_EQ(saved.state.player.getCoat(), 140);
+	EXPECT_EQ(saved.state.player.getCash(), 1800);
+	EXPECT_EQ(saved.state.player.getDrugs(kAcid), 0);
+	EXPECT_EQ(saved.state.location, "Ghetto");
+	ASSERT_TRUE(bot.Answer("Ok"));
+	ASSERT_TRUE(bot.WaitIdle());
+	ASSERT_EQ(file.Read(&saved), B_OK);
+	EXPECT_EQ(saved.state.player.getDrugs(kAcid), 6) << "the acid found on a dead dude";
+}
 
 } // namespace

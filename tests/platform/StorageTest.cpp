@@ -1,4 +1,4 @@
-// Directories and the settings folder by the XDG rules.
+// Directories and the settings and state folders by the XDG rules.
 #include <Storage.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,26 +26,25 @@ protected:
 		           + testing::UnitTest::GetInstance()->current_test_info()->name());
 		fs::remove_all(fRoot);
 		fs::create_directories(fRoot);
-		const char* config = std::getenv("XDG_CONFIG_HOME");
-		const char* home = std::getenv("HOME");
-		fSavedConfig = config ? config : "";
-		fHadConfig = config != nullptr;
-		fSavedHome = home ? home : "";
+		for (const char* name : kVariables) {
+			const char* value = std::getenv(name);
+			fSaved.emplace_back(value != nullptr, value ? value : "");
+		}
 	}
 	void TearDown() override
 	{
-		if (fHadConfig)
-			setenv("XDG_CONFIG_HOME", fSavedConfig.c_str(), 1);
-		else
-			unsetenv("XDG_CONFIG_HOME");
-		setenv("HOME", fSavedHome.c_str(), 1);
+		for (size_t i = 0; i < std::size(kVariables); i++) {
+			if (fSaved[i].first)
+				setenv(kVariables[i], fSaved[i].second.c_str(), 1);
+			else
+				unsetenv(kVariables[i]);
+		}
 		fs::remove_all(fRoot);
 	}
 
+	static constexpr const char* kVariables[] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "HOME"};
 	fs::path fRoot;
-	std::string fSavedConfig;
-	std::string fSavedHome;
-	bool fHadConfig = false;
+	std::vector<std::pair<bool, std::string>> fSaved;
 };
 
 TEST_F(StorageTest, CreateDirectoryMakesEveryMissingParent)
@@ -63,35 +64,47 @@ TEST_F(StorageTest, CreateDirectoryFailsWhereAFileStands)
 	EXPECT_NE(create_directory((file / "below").c_str(), 0755), B_OK);
 }
 
-TEST_F(StorageTest, SettingsFolderFollowsTheXdgRules)
+// The settings and the state folder follow the same rules, each with its own variable.
+TEST_F(StorageTest, SettingsAndStateFoldersFollowTheXdgRules)
 {
 	const fs::path home = fRoot / "home";
 	fs::create_directories(home);
 	setenv("HOME", home.c_str(), 1);
 
+	struct Folder {
+		const char* variable;
+		fs::path fallback;
+		status_t (*find)(std::string*);
+	} folders[] = {
+	    {"XDG_CONFIG_HOME", home / ".config", find_settings_directory},
+	    {"XDG_STATE_HOME", home / ".local" / "state", find_state_directory},
+	};
 	const std::string xdg = (fRoot / "xdg").string();
 	struct Case {
-		const char* config; // nullptr: unset
-		fs::path expected;
+		const char* value; // nullptr: unset
+		bool useFallback;
 	} cases[] = {
-	    {xdg.c_str(), fRoot / "xdg"},
-	    {"relative/ignored", home / ".config"},
-	    {"", home / ".config"},
-	    {nullptr, home / ".config"},
+	    {xdg.c_str(), false},
+	    {"relative/ignored", true},
+	    {"", true},
+	    {nullptr, true},
 	};
-	for (const Case& c : cases) {
-		if (c.config)
-			setenv("XDG_CONFIG_HOME", c.config, 1);
-		else
-			unsetenv("XDG_CONFIG_HOME");
-		std::string path;
-		ASSERT_EQ(find_settings_directory(&path), B_OK);
-		EXPECT_EQ(fs::path(path), c.expected) << (c.config ? c.config : "(unset)");
-		EXPECT_TRUE(fs::is_directory(path));
+	for (const Folder& folder : folders) {
+		for (const Case& c : cases) {
+			if (c.value)
+				setenv(folder.variable, c.value, 1);
+			else
+				unsetenv(folder.variable);
+			std::string path;
+			ASSERT_EQ(folder.find(&path), B_OK);
+			EXPECT_EQ(fs::path(path), c.useFallback ? folder.fallback : fs::path(xdg))
+			    << folder.variable << "=" << (c.value ? c.value : "(unset)");
+			EXPECT_TRUE(fs::is_directory(path));
+		}
+		struct stat info;
+		ASSERT_EQ(stat(folder.fallback.c_str(), &info), 0);
+		EXPECT_EQ(info.st_mode & 0777, 0700u) << "a missing base folder is private";
 	}
-	struct stat info;
-	ASSERT_EQ(stat((home / ".config").c_str(), &info), 0);
-	EXPECT_EQ(info.st_mode & 0777, 0700u) << "a missing base folder is private";
 }
 
 std::string Contents(const fs::path& path)
