@@ -198,6 +198,11 @@ BView* BWindow::FindView(const char* name) const
 	return fTopView->FindView(name);
 }
 
+void BWindow::SetTransientFor(const BWindow* window)
+{
+	display::SetWindowParent(fHandle, window != nullptr ? window->DisplayHandle() : 0);
+}
+
 void BWindow::SetDefaultButton(BButton* button)
 {
 	kit::CheckLocked(this, "BWindow::SetDefaultButton");

@@ -42,6 +42,10 @@ public:
 	int32 CountChildren() const;
 	BView* FindView(const char* name) const;
 
+	// A dialog of the window: it stays over it and has no task-bar entry of its own. Before
+	// Show().
+	void SetTransientFor(const BWindow* window);
+
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const { return fDefaultButton; }
 	void SetCancelButton(BButton* button);
