@@ -83,7 +83,7 @@ MoneyWindow::MoneyWindow(int32 mode, std::string title, std::string prompt, std:
 	// The creator holds the main window's lock, so this window is on its list before anything
 	// can take the main window away.
 	locationWindow->keepDialog(BMessenger(this));
-	SetTransientFor(locationWindow);
+	SetTransientFor(BMessenger(locationWindow));
 	Show();
 }
 

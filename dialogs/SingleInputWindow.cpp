@@ -99,9 +99,7 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 
 	textView->MakeFocus(true);
 	// A dialog of the window that asked: over it, without a task-bar entry of its own.
-	BLooper* asker = nullptr;
-	this->target.Target(&asker);
-	SetTransientFor(dynamic_cast<BWindow*>(asker));
+	SetTransientFor(this->target);
 	Show();
 }
 

@@ -8,7 +8,6 @@
 #include "Activity.h"
 #include "Display.h"
 #include "LooperPort.h"
-#include "Window.h"
 
 namespace kit {
 bool IsDispatching();
@@ -50,14 +49,14 @@ int32 BAlert::Go()
 	// nobody watching sees a quiet moment between the press and the asker going on.
 	answer->counted = !display::IsDisplayThread() && kit::IsDispatching();
 	const int32 asker = kit::CurrentLooperId();
-	auto* window = dynamic_cast<BWindow*>(kit::LooperRegistry::LooperFor(asker));
+	const auto port = kit::LooperRegistry::Find(asker);
 	display::AlertSpec desc{fTitle,
 	                        fText,
 	                        fLabels,
 	                        int32(fWidth),
 	                        int32(fType),
 	                        asker,
-	                        window != nullptr ? window->DisplayHandle() : 0};
+	                        port != nullptr ? port->displayHandle.load() : 0};
 	display::ShowAlert(desc, [answer](int32 index) {
 		std::lock_guard lock(answer->mutex);
 		if (answer->done)

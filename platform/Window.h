@@ -10,6 +10,7 @@
 
 class BButton;
 class BInvoker;
+class BMessenger;
 class BView;
 
 // The frame is the content area in screen coordinates. A new window is hidden; Show() starts
@@ -42,9 +43,9 @@ public:
 	int32 CountChildren() const;
 	BView* FindView(const char* name) const;
 
-	// A dialog of the window: it stays over it and has no task-bar entry of its own. Before
-	// Show().
-	void SetTransientFor(const BWindow* window);
+	// A dialog of the messenger's window: it stays over it and has no task-bar entry of its
+	// own. Before Show().
+	void SetTransientFor(const BMessenger& window);
 
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const { return fDefaultButton; }

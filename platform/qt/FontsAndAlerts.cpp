@@ -1,4 +1,4 @@
-// The display's plain font, its measurements, and the alerts.
+// The plain font's measurements, in the pixels the kit lays out in, and the alerts.
 #include <cmath>
 
 #include <QFontMetricsF>
