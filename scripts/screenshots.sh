@@ -47,6 +47,7 @@ if [[ -n "${DESKTOP_SCHEME:-}${DESKTOP_POINTS:-}" ]]; then
 	} >"$settings/qt6ct/qt6ct.conf"
 	export QT_QPA_PLATFORMTHEME=qt6ct
 	x_font_scale=$(awk -v p="$points" 'BEGIN { r = int(p + 0.5); print (r > 10 ? r : 10) / 10 }')
+	export x_font_scale
 fi
 # shellcheck source=scripts/x-windows.sh
 source "$(dirname "$0")/x-windows.sh"
