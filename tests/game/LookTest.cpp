@@ -3,6 +3,7 @@
 // accessibility guidelines ask for, in the kit's own colours and in a dark desktop palette.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "Chance.h"
 #include "GameSession.h"
 #include "Player.h"
+#include "Rect.h"
+#include "Window.h"
 
 namespace {
 
@@ -117,6 +120,57 @@ TEST_P(LookTest, EveryTextShowsWholeAndStandsOut)
 	ASSERT_TRUE(bot().Press("New High Score", "CancelButton"));
 	ExpectWindow("Game Over");
 }
+
+// Every edge of the written frames lands on the written pixel times the scale, rounded; the
+// kit keeps the written frame.
+struct Growth {
+	double points;
+	double scale;
+};
+
+class GrowthTest : public testing::TestWithParam<Growth> {
+protected:
+	GrowthTest()
+	{
+		robot::SetDesktopLook(DesktopPalette::AsStarted, GetParam().points);
+		fGame = std::make_unique<GameSession>();
+	}
+	~GrowthTest() override
+	{
+		fGame.reset();
+		robot::SetDesktopLook(DesktopPalette::AsStarted, 0);
+	}
+	int Edge(int pixels) const { return int(std::lround(pixels * GetParam().scale)); }
+
+	std::unique_ptr<GameSession> fGame;
+};
+
+TEST_P(GrowthTest, EveryFrameGrowsByTheFontsFactor)
+{
+	robot::Robot& bot = fGame->Robot();
+	robot::WindowInfo jet;
+	ASSERT_TRUE(bot.WaitForWindow("Jet", &jet));
+	// The travel window's content: 149, 100 to 243, 354.
+	EXPECT_EQ(jet.width, Edge(244) - Edge(149));
+	EXPECT_EQ(jet.height, Edge(355) - Edge(100));
+	// "Coney Island": 5, 165 to 91, 189.
+	robot::ViewInfo coney;
+	ASSERT_TRUE(bot.FindView("Jet", "ebutton", &coney));
+	EXPECT_EQ(coney.x, Edge(5));
+	EXPECT_EQ(coney.y, Edge(165));
+	EXPECT_EQ(coney.width, Edge(92) - Edge(5));
+	EXPECT_EQ(coney.height, Edge(190) - Edge(165));
+	bool framed = false;
+	ASSERT_TRUE(fGame->WithWindowLocked(fGame->TravelWindow(), [&](BWindow& window) {
+		framed = window.Frame() == BRect(149, 100, 243, 354);
+	}));
+	EXPECT_TRUE(framed) << "the kit's frame is the written one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GrowthTest,
+                         testing::Values(Growth{0, 1.0}, Growth{9, 1.0}, Growth{10, 1.0},
+                                         Growth{11, 1.1}, Growth{12, 1.2}, Growth{14, 1.4},
+                                         Growth{20, 2.0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, LookTest,
