@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <unordered_map>
 
@@ -26,7 +27,6 @@
 #include "LooperPort.h"
 #include "OnDisplay.h"
 #include "qt/DisplayQuery.h"
-#include "qt/KitLook.h"
 
 namespace robot {
 
@@ -209,6 +209,23 @@ bool KeyFor(const std::string& name, Qt::Key* key)
 	return true;
 }
 
+// The contrast of two colours as the accessibility guidelines define it, from 1 to 21.
+double Luminance(QColor color)
+{
+	const auto linear = [](double c) {
+		return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+	};
+	return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF())
+	       + 0.0722 * linear(color.blueF());
+}
+
+double ContrastRatio(QColor a, QColor b)
+{
+	const double first = Luminance(a);
+	const double second = Luminance(b);
+	return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
 // The colour most of the area has: what the text stands on.
 QColor Commonest(const QImage& image, const QRect& area)
 {
@@ -237,7 +254,7 @@ double ContrastIn(const QImage& image, QRect area)
 	double best = 1;
 	for (int y = area.top(); y <= area.bottom(); y++)
 		for (int x = area.left(); x <= area.right(); x++)
-			best = std::max(best, display::ContrastRatio(back, QColor(image.pixel(x, y))));
+			best = std::max(best, ContrastRatio(back, QColor(image.pixel(x, y))));
 	return best;
 }
 
@@ -340,7 +357,7 @@ void SetDesktopLook(DesktopPalette palette, double points)
 		if (points > 0)
 			font.setPointSizeF(points);
 		QApplication::setFont(font);
-		display::ReadDesktopLook();
+		display::query::ReadDesktopLook();
 	});
 }
 
