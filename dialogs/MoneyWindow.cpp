@@ -93,6 +93,7 @@ MoneyWindow::MoneyWindow(Mode mode, std::string title, std::string prompt, std::
 	// The creator holds the main window's lock, so this window is on its list before anything
 	// can take the main window away.
 	locationWindow->keepDialog(BMessenger(this));
+	SetTransientFor(BMessenger(locationWindow));
 	Show();
 }
 

@@ -98,6 +98,8 @@ SingleInputWindow::SingleInputWindow(std::string title, std::string prompt, std:
 	ResizeTo(width, 2 * lineHeight + cancelHeight + 20);
 
 	textView->MakeFocus(true);
+	// A dialog of the window that asked: over it, without a task-bar entry of its own.
+	SetTransientFor(this->target);
 	Show();
 }
 

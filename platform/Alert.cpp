@@ -7,6 +7,7 @@
 
 #include "Activity.h"
 #include "Display.h"
+#include "LooperPort.h"
 
 namespace kit {
 bool IsDispatching();
@@ -47,8 +48,15 @@ int32 BAlert::Go()
 	// A thread waiting for the player is not busy; it is again from the press on, so that
 	// nobody watching sees a quiet moment between the press and the asker going on.
 	answer->counted = !display::IsDisplayThread() && kit::IsDispatching();
-	display::AlertSpec desc{fTitle,        fText,        fLabels,
-	                        int32(fWidth), int32(fType), kit::CurrentLooperId()};
+	const int32 asker = kit::CurrentLooperId();
+	const auto port = kit::LooperRegistry::Find(asker);
+	display::AlertSpec desc{fTitle,
+	                        fText,
+	                        fLabels,
+	                        int32(fWidth),
+	                        int32(fType),
+	                        asker,
+	                        port != nullptr ? port->displayHandle.load() : 0};
 	display::ShowAlert(desc, [answer](int32 index) {
 		std::lock_guard lock(answer->mutex);
 		if (answer->done)

@@ -59,7 +59,8 @@ struct AlertSpec {
 	std::vector<std::string> labels;
 	int32 widthMode = 0;
 	int32 type = 0;
-	int32 owner = -1; // the looper whose thread asks, -1 for none
+	int32 owner = -1;  // the looper whose thread asks, -1 for none
+	Handle window = 0; // that looper's window, 0 when it is none
 };
 // Called on the display's thread with the pressed index, or -1 when the alert was closed.
 typedef std::function<void(int32 index)> AlertDone;
@@ -99,6 +100,8 @@ void DestroyWindow(Handle window);
 void SetWindowTitle(Handle window, const std::string& title);
 void SetWindowVisible(Handle window, bool visible);
 void SetWindowGeometry(Handle window, Geometry content);
+// The window is a dialog of the parent: it stays over it, and has no task-bar entry of its own.
+void SetWindowParent(Handle window, Handle parent);
 
 Handle CreateView(Handle window, Handle parent, const ViewSpec& desc);
 void DestroyView(Handle view);
@@ -116,7 +119,8 @@ void SetReadingOrder(const std::vector<Handle>& views);
 Handle AddMenu(Handle menuBar, const std::string& title);
 void AddMenuItem(Handle menu, const std::string& label, int32 invokeToken);
 
-// Measurements of the plain font, in pixels.
+// Measurements of the plain font, in the pixels the kit lays its frames out in (the display
+// draws them larger when the desktop's font is larger).
 float StringWidth(const std::string& text);
 void FontHeight(float* ascent, float* descent, float* leading);
 float FontSize();

@@ -7,6 +7,7 @@
 #include "LockCheck.h"
 #include "LooperPort.h"
 #include "Message.h"
+#include "Messenger.h"
 #include "View.h"
 
 namespace {
@@ -31,6 +32,7 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 {
 	Port()->isWindow = true;
 	CreateDisplayWindow(fTitle);
+	Port()->displayHandle = fHandle;
 	fTopView = new TopView(Bounds(), this);
 }
 
@@ -195,6 +197,12 @@ BView* BWindow::FindView(const char* name) const
 {
 	kit::CheckLocked(this, "BWindow::FindView");
 	return fTopView->FindView(name);
+}
+
+void BWindow::SetTransientFor(const BMessenger& window)
+{
+	const auto port = kit::LooperRegistry::Find(window.LooperId());
+	display::SetWindowParent(fHandle, port != nullptr ? port->displayHandle.load() : 0);
 }
 
 void BWindow::SetDefaultButton(BButton* button)

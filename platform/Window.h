@@ -10,6 +10,7 @@
 
 class BButton;
 class BInvoker;
+class BMessenger;
 class BView;
 
 // The frame is the content area in screen coordinates. A new window is hidden; Show() starts
@@ -41,6 +42,10 @@ public:
 	BView* ChildAt(int32 index) const;
 	int32 CountChildren() const;
 	BView* FindView(const char* name) const;
+
+	// A dialog of the messenger's window: it stays over it and has no task-bar entry of its
+	// own. Before Show().
+	void SetTransientFor(const BMessenger& window);
 
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const { return fDefaultButton; }

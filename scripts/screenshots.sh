@@ -5,6 +5,9 @@
 # tests/highscores/highscore_showcase); then the bank windows and alerts of a whole game.
 # Builds nothing. Needs Xvfb, xdotool, ImageMagick's import and fonts-dejavu-core (the kit
 # draws with DejaVu Sans; without it sizes and pictures shift).
+# The desktop's look comes from qt6ct when DESKTOP_SCHEME (one of qt6ct's colour schemes, such
+# as "darker") or DESKTOP_POINTS (the general font's size) is set; the game's windows and the
+# clicks grow with a font above 10 points.
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
@@ -31,6 +34,22 @@ printf '%s\n' "what = 0" "string Name = Ann" "string Name = Bo" "string Name = C
 	"int32 Score = 9000" "int32 Score = 3000" "int32 Score = 2100" \
 	>"$settings/Vorlund/Skelvane/HighScores"
 x_deadline=15
+if [[ -n "${DESKTOP_SCHEME:-}${DESKTOP_POINTS:-}" ]]; then
+	points=${DESKTOP_POINTS:-10}
+	mkdir -p "$settings/qt6ct"
+	{
+		echo "[Appearance]"
+		if [[ -n "${DESKTOP_SCHEME:-}" ]]; then
+			echo "color_scheme_path=/usr/share/qt6ct/colors/$DESKTOP_SCHEME.conf"
+			echo "custom_palette=true"
+		fi
+		echo "[Fonts]"
+		echo "general=\"DejaVu Sans,$points,-1,5,400,0,0,0,0,0,0,0,0,0,0,1\""
+	} >"$settings/qt6ct/qt6ct.conf"
+	export QT_QPA_PLATFORMTHEME=qt6ct
+	x_font_scale=$(awk -v p="$points" 'BEGIN { r = int(p + 0.5); print (r > 10 ? r : 10) / 10 }')
+	export x_font_scale
+fi
 # shellcheck source=scripts/x-windows.sh
 source "$(dirname "$0")/x-windows.sh"
 
@@ -54,9 +73,10 @@ shot "$jet" travel-window.png
 x_click "$jet" 48 61
 main=$(x_window "Bronx")
 x_alert "Loan Shark" >/dev/null
-shot "$main" main-window.png
 x_answer "Loan Shark" Tab space
 x_answer "Bank" Tab space
+# The alerts stand over the main window: its picture once they are answered.
+shot "$main" main-window.png
 
 read -r row buy < <(x_open_buy "$main")
 x_point_at "$buy" 100 30

@@ -44,9 +44,11 @@ x_first_of() {
 	return 1
 }
 
-# Frame coordinates are the game's; on the screen they are QT_SCALE_FACTOR times larger.
+# Frame coordinates are the game's; on the screen they are QT_SCALE_FACTOR times larger, and
+# x_font_scale times more (set it when the desktop's font grows the game's windows).
 x_scaled() {
-	awk -v v="$1" -v s="${QT_SCALE_FACTOR:-1}" 'BEGIN { printf "%d", v * s + 0.5 }'
+	awk -v v="$1" -v s="${QT_SCALE_FACTOR:-1}" -v f="${x_font_scale:-1}" \
+		'BEGIN { printf "%d", int(v * f + 0.5) * s + 0.5 }'
 }
 
 # A window's size on the screen, as WIDTHxHEIGHT.

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <unordered_map>
 
 #include <QApplication>
 #include <QLabel>
@@ -17,7 +19,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include "Activity.h"
@@ -75,6 +80,13 @@ std::string KindName(display::ViewKind kind)
 	return "view";
 }
 
+std::string TitleOfParent(const QWidget* widget)
+{
+	const QWindow* handle = widget->windowHandle();
+	const QWindow* parent = handle != nullptr ? handle->transientParent() : nullptr;
+	return parent != nullptr ? parent->title().toStdString() : std::string();
+}
+
 ViewInfo Describe(QWidget* window, const display::query::ViewFacts& view)
 {
 	QWidget* widget = view.widget;
@@ -124,6 +136,7 @@ WindowInfo DescribeWindow(const WindowFacts& facts)
 	info.accessibleName = window->accessibleName().toStdString();
 	info.type = facts.type;
 	info.flags = facts.flags;
+	info.over = TitleOfParent(window);
 	return info;
 }
 
@@ -141,6 +154,12 @@ AlertInfo DescribeAlert(const display::query::AlertFacts& alert)
 	for (QLabel* label : alert.widget->findChildren<QLabel*>())
 		if (!label->pixmap().isNull())
 			info.iconName = label->accessibleName().toStdString();
+	info.over = TitleOfParent(alert.widget);
+	const QRect geometry = alert.widget->geometry();
+	info.x = geometry.x();
+	info.y = geometry.y();
+	info.width = geometry.width();
+	info.height = geometry.height();
 	return info;
 }
 
@@ -193,6 +212,140 @@ bool KeyFor(const std::string& name, Qt::Key* key)
 	return true;
 }
 
+// The contrast of two colours as the accessibility guidelines define it, from 1 to 21.
+double Luminance(QColor color)
+{
+	const auto linear = [](double c) {
+		return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+	};
+	return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF())
+	       + 0.0722 * linear(color.blueF());
+}
+
+double ContrastRatio(QColor a, QColor b)
+{
+	const double first = Luminance(a);
+	const double second = Luminance(b);
+	return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The colour most of the area has: what the text stands on.
+QColor Commonest(const QImage& image, const QRect& area)
+{
+	std::unordered_map<QRgb, int> counts;
+	QRgb commonest = 0;
+	int most = 0;
+	for (int y = area.top(); y <= area.bottom(); y++)
+		for (int x = area.left(); x <= area.right(); x++) {
+			const QRgb pixel = image.pixel(x, y);
+			if (++counts[pixel] > most) {
+				most = counts[pixel];
+				commonest = pixel;
+			}
+		}
+	return QColor(commonest);
+}
+
+// The strongest contrast of any pixel of the area against its background: where the text's
+// strokes cover a whole pixel, its colour. An area without text answers 1.
+double ContrastIn(const QImage& image, QRect area)
+{
+	area = area.intersected(image.rect());
+	if (area.isEmpty())
+		return 1;
+	const QColor back = Commonest(image, area);
+	double best = 1;
+	for (int y = area.top(); y <= area.bottom(); y++)
+		for (int x = area.left(); x <= area.right(); x++)
+			best = std::max(best, ContrastRatio(back, QColor(image.pixel(x, y))));
+	return best;
+}
+
+// Where a widget's text is drawn, in the coordinates of its window, and whether all of it
+// fits there.
+QRect TextArea(QWidget* widget, const QString& text, bool* fits)
+{
+	const QFontMetrics metrics(widget->font());
+	QRect area;
+	if (auto* button = qobject_cast<QPushButton*>(widget)) {
+		QStyleOptionButton option;
+		option.initFrom(button);
+		option.text = text;
+		area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+		*fits =
+		    metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height();
+		// Inside the bevel: its edge is no text.
+		area = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+		                           metrics.size(0, text).boundedTo(area.size()), area);
+	} else if (auto* label = qobject_cast<QLabel*>(widget)) {
+		const QRect inside = label->contentsRect();
+		if (label->wordWrap()) {
+			*fits = label->heightForWidth(inside.width()) <= inside.height();
+			area = inside;
+		} else {
+			const QRect needed = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+			                                          Qt::AlignLeft | Qt::AlignTop, text);
+			*fits = needed.width() <= inside.width() && needed.height() <= inside.height();
+			area = QStyle::alignedRect(Qt::LeftToRight, label->alignment(),
+			                           needed.size().boundedTo(inside.size()), inside);
+		}
+	}
+	return QRect(widget->mapTo(widget->window(), area.topLeft()), area.size());
+}
+
+TextLook LookOf(const QImage& picture, QWidget* widget, const std::string& name)
+{
+	TextLook look;
+	look.name = name;
+	QString text;
+	if (auto* label = qobject_cast<QLabel*>(widget))
+		text = label->text();
+	else if (auto* button = qobject_cast<QPushButton*>(widget))
+		text = button->text();
+	look.text = text.toStdString();
+	look.contrast = ContrastIn(picture, TextArea(widget, text, &look.fits));
+	return look;
+}
+
+// A menu bar that runs out of room folds its items behind a button of its own.
+void AddMenuBar(const QImage& picture, QMenuBar* bar, const std::string& name,
+                std::vector<TextLook>* looks)
+{
+	bool folded = false;
+	for (QToolButton* button : bar->findChildren<QToolButton*>())
+		folded = folded || button->isVisible();
+	for (QAction* action : bar->actions()) {
+		const QRect item = bar->actionGeometry(action);
+		TextLook look;
+		look.name = name;
+		look.text = action->text().toStdString();
+		look.fits = !folded && !item.isEmpty() && bar->rect().contains(item);
+		const QRect inItsWindow(bar->mapTo(bar->window(), item.topLeft()), item.size());
+		look.contrast = ContrastIn(picture, inItsWindow.adjusted(2, 2, -2, -2));
+		looks->push_back(look);
+	}
+}
+
+QPalette DarkPalette(bool dimButtonText)
+{
+	const QColor window(0x35, 0x35, 0x35), text(0xee, 0xee, 0xee), base(0x24, 0x24, 0x24),
+	    button(0x48, 0x48, 0x4a), dim(0x80, 0x80, 0x80);
+	QPalette palette(button, window);
+	palette.setColor(QPalette::WindowText, text);
+	palette.setColor(QPalette::Text, text);
+	palette.setColor(QPalette::ButtonText, dimButtonText ? QColor(0x6a, 0x6a, 0x6a) : text);
+	palette.setColor(QPalette::Base, base);
+	palette.setColor(QPalette::AlternateBase, window);
+	palette.setColor(QPalette::Highlight, QColor(0x2a, 0x6a, 0xb0));
+	palette.setColor(QPalette::HighlightedText, Qt::white);
+	palette.setColor(QPalette::ToolTipBase, base);
+	palette.setColor(QPalette::ToolTipText, text);
+	palette.setColor(QPalette::PlaceholderText, dim);
+	for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+		palette.setColor(QPalette::Disabled, role, dim);
+	return palette;
+}
+
 } // namespace
 
 namespace {
@@ -242,6 +395,27 @@ private:
 };
 
 } // namespace
+void SetDesktopLook(DesktopPalette palette, double points)
+{
+	OnDisplay([&] {
+		static const QPalette startPalette = QApplication::palette();
+		static const QFont startFont = QApplication::font();
+		QApplication::setPalette(palette == DesktopPalette::AsStarted
+		                             ? startPalette
+		                             : DarkPalette(palette == DesktopPalette::DarkWithDimText));
+		QFont font = startFont;
+		if (points > 0)
+			font.setPointSizeF(points);
+		QApplication::setFont(font);
+		display::query::ReadDesktopLook();
+	});
+}
+
+std::ostream& operator<<(std::ostream& out, const TextLook& look)
+{
+	return out << "\"" << look.text << "\" (" << look.name << "): " << (look.fits ? "fits" : "cut")
+	           << ", contrast " << look.contrast;
+}
 
 Robot::Robot(std::chrono::milliseconds timeout) : fTimeout(timeout) {}
 
@@ -627,6 +801,89 @@ bool Robot::WaitBuiltUnasked(int64 window)
 {
 	return Eventually([&] { return !display::query::WaitsForFirstPaint(window); },
 	                  "the window built after the first paint");
+}
+
+std::vector<TextLook> Robot::Texts(const std::string& title)
+{
+	std::vector<TextLook> looks;
+	OnDisplay([&] {
+		WindowFacts window;
+		if (!FindTopLevel(title, false, &window))
+			return;
+		const QImage picture = window.widget->grab().toImage();
+		for (const auto& view : display::query::Views(window.handle)) {
+			if (view.kind == display::ViewKind::MenuBar)
+				AddMenuBar(picture, static_cast<QMenuBar*>(view.widget), view.name, &looks);
+			else if ((view.kind == display::ViewKind::String
+			          || view.kind == display::ViewKind::Button)
+			         && !view.text.empty())
+				looks.push_back(LookOf(picture, view.widget, view.name));
+		}
+	});
+	return looks;
+}
+
+std::vector<TextLook> Robot::AlertTexts()
+{
+	std::vector<TextLook> looks;
+	Eventually(
+	    [&] {
+		    display::query::AlertFacts alert;
+		    if (!display::query::TopAlert(&alert))
+			    return false;
+		    const QImage picture = alert.widget->grab().toImage();
+		    for (QLabel* label : alert.widget->findChildren<QLabel*>())
+			    if (!label->text().isEmpty())
+				    looks.push_back(LookOf(picture, label, alert.description.title));
+		    for (QPushButton* button : alert.buttons)
+			    looks.push_back(LookOf(picture, button, alert.description.title));
+		    return true;
+	    },
+	    "an alert to read");
+	return looks;
+}
+
+std::vector<TextLook> Robot::MenuTexts(const std::string& title, const std::string& menuName)
+{
+	std::vector<TextLook> looks;
+	QPointer<QMenu> menu;
+	const bool opened = Eventually(
+	    [&] {
+		    QWidget* window = FindTopLevel(title, true);
+		    auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+		    for (QAction* action : bar ? bar->actions() : QList<QAction*>()) {
+			    if (action->text() != QString::fromStdString(menuName) || !action->menu())
+				    continue;
+			    menu = action->menu();
+			    if (!menu->isVisible())
+				    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+				                      bar->mapTo(window, bar->actionGeometry(action).center()));
+			    return menu->isVisible();
+		    }
+		    return false;
+	    },
+	    "the menu \"" + menuName + "\" of \"" + title + "\" to open");
+	if (!opened)
+		return looks;
+	OnDisplay([&] {
+		if (menu.isNull())
+			return;
+		const QImage picture = menu->grab().toImage();
+		const QFontMetrics metrics(menu->font());
+		for (QAction* action : menu->actions()) {
+			const QRect item = menu->actionGeometry(action);
+			TextLook look;
+			look.name = menuName;
+			look.text = action->text().toStdString();
+			look.fits = metrics.horizontalAdvance(action->text()) < item.width()
+			            && metrics.height() <= item.height();
+			look.contrast = ContrastIn(picture, item.adjusted(2, 2, -2, -2));
+			looks.push_back(look);
+		}
+		menu->close();
+	});
+	WaitIdle();
+	return looks;
 }
 
 bool Robot::Grab(const std::string& title, const std::string& path)

@@ -22,6 +22,7 @@ struct WindowInfo {
 	std::string accessibleName;
 	int32 type = -1; // the kit's window type and flags
 	uint32 flags = 0;
+	std::string over; // the title of the window it stays over as a dialog; empty for none
 };
 
 struct ViewInfo {
@@ -44,7 +45,25 @@ struct AlertInfo {
 	int32 type = -1;
 	std::vector<int> buttonWidths; // pixels, in label order
 	std::string iconName;          // the icon's accessible name; empty without an icon
+	std::string over;              // the title of the window it stays over; empty for none
+	int x = 0, y = 0, width = 0, height = 0; // on the screen
 };
+
+// A text as the player sees it: whether all of it shows in its frame, and how it stands out
+// from what is behind it.
+struct TextLook {
+	std::string name; // the kit view's name; for a menu, the menu's title
+	std::string text;
+	bool fits = false;
+	double contrast = 0; // the text's colour against its background, 1 to 21
+};
+std::ostream& operator<<(std::ostream& out, const TextLook& look);
+
+// The desktop's palette and general font as the display reads them for the windows made from
+// now on: the palette the display started with, a dark one, or a dark one whose button text
+// is too dim to read; the font the display started with (points 0) or one of that many points.
+enum class DesktopPalette { AsStarted, Dark, DarkWithDimText };
+void SetDesktopLook(DesktopPalette palette, double points);
 
 // What the process keeps for its windows: the display's records and widgets, and the kit's
 // loopers. A window closed or a game ended must leave it as it was.
@@ -110,6 +129,13 @@ public:
 	bool WaitsForFirstPaint(int64 window);
 	// Until it is built without being asked about.
 	bool WaitBuiltUnasked(int64 window);
+
+	// The texts of the window's string views, buttons and menu bar, read from its picture.
+	std::vector<TextLook> Texts(const std::string& title);
+	// The texts of the alert on top: its message and its buttons.
+	std::vector<TextLook> AlertTexts();
+	// Opens the menu of the window's menu bar, reads its items from its picture, closes it.
+	std::vector<TextLook> MenuTexts(const std::string& title, const std::string& menu);
 
 	// Saves a picture of the window's content.
 	bool Grab(const std::string& title, const std::string& path);

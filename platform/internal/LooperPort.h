@@ -51,6 +51,7 @@ struct LooperPort {
 	const int32 id;
 	RecursiveLock lock;
 	std::atomic<bool> isWindow{false};
+	std::atomic<int64> displayHandle{0}; // a window's on the display, 0 for any other looper
 
 private:
 	void SpinForMessage();

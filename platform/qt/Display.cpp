@@ -55,10 +55,9 @@ bool Initialize()
 		QApplication::setStyle(QStringLiteral("Fusion"));
 		sState->application = std::make_unique<QApplication>(sArgc, sArgv);
 	}
-	QApplication::setFont(PlainFont());
-	QPalette palette = QApplication::palette();
-	palette.setColor(QPalette::Window, QColor(kGrey, kGrey, kGrey));
-	QApplication::setPalette(palette);
+	// The application keeps the desktop's palette and font, for whatever Qt shows of its own
+	// (a text field's context menu); the kit's widgets take the kit's look.
+	ReadDesktopLook();
 	QApplication::setQuitOnLastWindowClosed(false);
 	// The style caches each bevel it draws under a key made from the widget's palette, which
 	// Qt 6.4 makes anew for every widget, and the cache keeps every such key for good, even

@@ -72,6 +72,11 @@ bool TopAlert(AlertFacts* facts)
 	return true;
 }
 
+void ReadDesktopLook()
+{
+	display::ReadDesktopLook();
+}
+
 bool WaitsForFirstPaint(Handle window)
 {
 	return DeferredWindows::Waits(window);

@@ -42,6 +42,9 @@ Handle WindowOf(const QWidget* widget);
 std::vector<ViewFacts> Views(Handle window);
 // The alert on top: of those open and shown, the newest, the one that takes input.
 bool TopAlert(AlertFacts* facts);
+// Takes the application's palette and font as the desktop's again, as the display did when it
+// started: for a test that has set them before it makes its windows.
+void ReadDesktopLook();
 // Whether the window is still to be built after the display's first paint. Unlike the
 // questions above, asking does not build it.
 bool WaitsForFirstPaint(Handle window);

@@ -1,4 +1,4 @@
-// The display's plain font, its measurements, and the alerts.
+// The plain font's measurements, in the pixels the kit lays out in, and the alerts.
 #include <cmath>
 
 #include <QFontMetricsF>
@@ -9,28 +9,12 @@
 
 namespace display {
 
-namespace {
-
-// The one face and size of the kit, so that measurements are the same on every machine. The
-// game's fixed frames were laid out for a small plain font: at 10 pixels DejaVu Sans fits them.
-constexpr const char* kFontFamily = "DejaVu Sans";
-constexpr int kFontPixelSize = 10;
-
-} // namespace
-
-QFont PlainFont()
-{
-	QFont font(QString::fromLatin1(kFontFamily));
-	font.setPixelSize(kFontPixelSize);
-	font.setStyleHint(QFont::SansSerif);
-	return font;
-}
-
 float StringWidth(const std::string& text)
 {
 	float width = 0;
 	Call([&] {
-		width = float(QFontMetricsF(PlainFont()).horizontalAdvance(QString::fromStdString(text)));
+		const QFontMetricsF metrics(PlainFont());
+		width = float(metrics.horizontalAdvance(QString::fromStdString(text)) / Scale());
 	});
 	return width;
 }
@@ -39,25 +23,27 @@ void FontHeight(float* ascent, float* descent, float* leading)
 {
 	Call([&] {
 		const QFontMetricsF metrics(PlainFont());
-		*ascent = float(metrics.ascent());
-		*descent = float(metrics.descent());
-		*leading = float(metrics.leading());
+		*ascent = float(metrics.ascent() / Scale());
+		*descent = float(metrics.descent() / Scale());
+		*leading = float(metrics.leading() / Scale());
 	});
 }
 
+// In the kit's measure: the size the frames were laid out for, whatever the scale.
 float FontSize()
 {
-	return float(kFontPixelSize);
+	return float(LayoutFont().pixelSize());
 }
 
-// Room for the label and a comfortable margin; never too small to hit.
+// Room for the label and a comfortable margin; never too small to hit. In the kit's measure,
+// as every size the kit is told.
 void ButtonSize(const std::string& label, int* width, int* height)
 {
 	Call([&] {
 		const QFontMetricsF metrics(PlainFont());
-		const double text = metrics.horizontalAdvance(QString::fromStdString(label));
+		const double text = metrics.horizontalAdvance(QString::fromStdString(label)) / Scale();
 		*width = std::max(int(std::ceil(text)) + 24, 64);
-		*height = int(std::ceil(metrics.height())) + 12;
+		*height = int(std::ceil(metrics.height() / Scale())) + 12;
 	});
 }
 
@@ -71,6 +57,8 @@ void ShowAlert(const AlertSpec& desc, AlertDone done)
 		// The window waiting to be activated takes the focus first, and the alert after it.
 		DeferredWindows::Finish();
 		auto* alert = new KitAlert(desc, done);
+		// Centred over the window that asked, and no entry of its own in the task bar.
+		StayOver(alert, ParentFor(desc.window));
 		alert->show();
 		alert->raise();
 		alert->activateWindow();

@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "KitLook.h"
+
 namespace {
 
 std::vector<KitAlert*> sOpen;
@@ -20,6 +22,7 @@ std::vector<KitAlert*> sOpen;
 constexpr int kTextWidth = 280;
 constexpr int kFixedButtonWidth = 100;
 
+// In the kit's measure, as the widths below.
 int UsualWidth(const QString& label)
 {
 	int width = 0;
@@ -52,6 +55,7 @@ KitAlert::KitAlert(const display::AlertSpec& desc, display::AlertDone done)
 	setAccessibleName(QString::fromStdString(desc.title));
 	setWindowModality(Qt::ApplicationModal);
 	setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+	display::ApplyLook(this);
 
 	auto* top = new QHBoxLayout;
 	if (desc.type != B_EMPTY_ALERT) {
@@ -61,7 +65,7 @@ KitAlert::KitAlert(const display::AlertSpec& desc, display::AlertDone done)
 		        ->standardIcon(desc.type == B_STOP_ALERT      ? QStyle::SP_MessageBoxCritical
 		                       : desc.type == B_WARNING_ALERT ? QStyle::SP_MessageBoxWarning
 		                                                      : QStyle::SP_MessageBoxInformation)
-		        .pixmap(32, 32);
+		        .pixmap(display::Scaled(32), display::Scaled(32));
 		icon->setPixmap(pixmap);
 		icon->setAlignment(Qt::AlignTop);
 		icon->setAccessibleName(IconName(desc.type));
@@ -70,7 +74,7 @@ KitAlert::KitAlert(const display::AlertSpec& desc, display::AlertDone done)
 	auto* text = new QLabel(QString::fromStdString(desc.text), this);
 	text->setWordWrap(true);
 	text->setTextFormat(Qt::PlainText);
-	text->setMinimumWidth(kTextWidth);
+	text->setMinimumWidth(display::Scaled(kTextWidth));
 	text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 	text->setAccessibleName(QString::fromStdString(desc.text));
 	text->setObjectName(QStringLiteral("AlertText"));
@@ -107,7 +111,7 @@ void KitAlert::BuildButtons(const display::AlertSpec& desc, QHBoxLayout* row)
 			width = widest;
 		else if (desc.widthMode == B_WIDTH_FIXED)
 			width = std::max(kFixedButtonWidth, widest);
-		button->setFixedWidth(width);
+		button->setFixedWidth(display::Scaled(width));
 		const int32 index = int32(i);
 		connect(button, &QPushButton::clicked, this, [this, index] { Answer(index); });
 		row->addWidget(button);

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include "DeferredWindows.h"
 #include "DisplayState.h"
@@ -41,16 +42,12 @@ Handle WindowOfMenu(Handle menu)
 	return it == Shared().menus.end() ? 0 : it->second.window;
 }
 
-QRect ToRect(Geometry g)
-{
-	return QRect(g.x, g.y, std::max(g.width, 1), std::max(g.height, 1));
-}
-
 void FitWindow(KitWindow* window, uint32 flags, Geometry content)
 {
-	window->setGeometry(ToRect(content));
+	const QRect rect = ScaledRect(content);
+	window->setGeometry(rect);
 	if (flags & B_NOT_RESIZABLE)
-		window->setFixedSize(std::max(content.width, 1), std::max(content.height, 1));
+		window->setFixedSize(rect.size());
 }
 
 KitWindow* OwningWindow(QWidget* widget)
@@ -81,9 +78,10 @@ QWidget* MakeLabel(QWidget* parent, const ViewSpec& desc)
 	auto* label = new QLabel(QString::fromStdString(desc.text), parent);
 	label->setTextFormat(Qt::PlainText);
 	// A view one line high shows its line from its top edge: frames that share an edge
-	// overlap by a row, and the view below would cover the descenders.
+	// overlap by a row, and the view below would cover the descenders. Decided in the kit's
+	// measure, so that a larger font keeps the alignment.
 	const bool oneLine =
-	    desc.geometry.height <= int(std::ceil(QFontMetricsF(PlainFont()).height())) + 1;
+	    desc.geometry.height <= int(std::ceil(QFontMetricsF(LayoutFont()).height())) + 1;
 	label->setAlignment(Qt::AlignLeft | (oneLine ? Qt::AlignTop : Qt::AlignVCenter));
 	label->setAccessibleName(label->text());
 	// A label only shows text; clicks go to whatever lies below it, as on the original.
@@ -145,8 +143,9 @@ void BuildWindow(Handle handle, const std::string& title, Geometry content, uint
 	auto* window = new KitWindow(std::move(sink), flags);
 	window->setWindowTitle(QString::fromStdString(title));
 	window->setAccessibleName(window->windowTitle());
+	ApplyLook(window);
 	FitWindow(window, flags, content);
-	SetBackground(window, QColor(kGrey, kGrey, kGrey));
+	SetBackground(window, ViewColor(QColor(kGrey, kGrey, kGrey)));
 	Shared().windows[handle].widget = window;
 }
 
@@ -157,9 +156,9 @@ void BuildView(Handle handle, Handle window, Handle parent, const ViewSpec& desc
 		return;
 	QWidget* widget = MakeWidget(parentWidget, desc);
 	widget->setObjectName(QString::fromStdString(desc.name));
-	widget->setGeometry(ToRect(desc.geometry));
+	widget->setGeometry(ScaledRect(desc.geometry));
 	if (desc.hasColor)
-		SetBackground(widget, QColor(desc.red, desc.green, desc.blue, desc.alpha));
+		SetBackground(widget, ViewColor(QColor(desc.red, desc.green, desc.blue, desc.alpha)));
 	widget->show();
 	Shared().views[handle].widget = widget;
 }
@@ -170,6 +169,8 @@ void BuildMenu(Handle handle, Handle menuBar, const std::string& title)
 	if (bar == nullptr)
 		return;
 	QMenu* menu = bar->addMenu(QString::fromStdString(title));
+	// A menu is a window of its own: it takes the look from no parent.
+	ApplyLook(menu);
 	menu->setObjectName(QString::fromStdString(title));
 	menu->setAccessibleName(menu->title());
 	Shared().menus[handle].menu = menu;
@@ -275,7 +276,15 @@ void SetWindowVisible(Handle window, bool visible)
 {
 	Post([window, visible] {
 		DeferredWindows::Build(window);
-		if (KitWindow* widget = WindowFor(window)) {
+		auto it = Shared().windows.find(window);
+		if (it == Shared().windows.end())
+			return;
+		if (KitWindow* widget = it->second.widget.data()) {
+			if (visible) {
+				it->second.shown = ++Shared().showings;
+				if (it->second.parent != 0)
+					StayOver(widget, ParentFor(it->second.parent));
+			}
 			widget->setVisible(visible);
 			if (visible) {
 				widget->raise();
@@ -298,6 +307,47 @@ void SetWindowGeometry(Handle window, Geometry content)
 			FitWindow(widget, it->second.flags, content);
 		});
 	});
+}
+
+void SetWindowParent(Handle window, Handle parent)
+{
+	Post([window, parent] {
+		auto it = Shared().windows.find(window);
+		if (it != Shared().windows.end())
+			it->second.parent = parent;
+	});
+}
+
+QWidget* ParentFor(Handle window)
+{
+	const auto& windows = Shared().windows;
+	auto asked = windows.find(window);
+	if (asked != windows.end() && !asked->second.widget.isNull()
+	    && asked->second.widget->isVisible())
+		return asked->second.widget.data();
+	QWidget* latest = nullptr;
+	uint64 when = 0;
+	for (const auto& [handle, record] : windows)
+		if (!record.widget.isNull() && record.widget->isVisible() && record.shown >= when) {
+			latest = record.widget.data();
+			when = record.shown;
+		}
+	return latest;
+}
+
+void StayOver(QWidget* widget, QWidget* parent)
+{
+	if (parent == nullptr || parent == widget)
+		return;
+	// A dialog to the window manager: placed by its parent, kept over it, not in the task bar.
+	if (widget->windowType() != Qt::Dialog) {
+		const QRect geometry = widget->geometry();
+		widget->setWindowFlags((widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+		widget->setGeometry(geometry);
+	}
+	widget->winId();
+	parent->winId();
+	widget->windowHandle()->setTransientParent(parent->windowHandle());
 }
 
 Handle CreateView(Handle window, Handle parent, const ViewSpec& desc)
@@ -328,7 +378,7 @@ void SetViewGeometry(Handle view, Geometry geometry)
 	Post([view, geometry] {
 		DeferredWindows::Run(WindowOfView(view), [view, geometry] {
 			if (QWidget* widget = WidgetFor(view))
-				widget->setGeometry(ToRect(geometry));
+				widget->setGeometry(ScaledRect(geometry));
 		});
 	});
 }
@@ -355,7 +405,7 @@ void SetViewColor(Handle view, uint8 red, uint8 green, uint8 blue, uint8 alpha)
 	Call([&] {
 		DeferredWindows::Run(WindowOfView(view), [view, red, green, blue, alpha] {
 			if (QWidget* widget = WidgetFor(view))
-				SetBackground(widget, QColor(red, green, blue, alpha));
+				SetBackground(widget, ViewColor(QColor(red, green, blue, alpha)));
 		});
 	});
 }

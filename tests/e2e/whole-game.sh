@@ -18,6 +18,10 @@ export QT_QPA_PLATFORM=xcb
 x_deadline=20
 
 config=$(mktemp -d)
+# Pictures for the screenshot script keep the desktop look it was asked for.
+if [[ -n "${SHOTS:-}" && -d "${XDG_CONFIG_HOME:-}/qt6ct" ]]; then
+	cp -r "$XDG_CONFIG_HOME/qt6ct" "$config/"
+fi
 export XDG_CONFIG_HOME=$config XDG_STATE_HOME=$config/state
 pid=
 line=0
