@@ -77,9 +77,10 @@ MoneyWindow::MoneyWindow(int32 mode, std::string title, std::string prompt, std:
                          std::string secondLabel, Player* player, LocationWindow* locationWindow)
     : BWindow(kFrame, title.c_str(), B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), mode(mode),
       player(player), locationWindow(locationWindow), pendingAction(0), hasBorrowed(0),
-      locationMessenger(locationWindow)
+      question(prompt), locationMessenger(locationWindow)
 {
 	build(prompt, firstLabel, secondLabel);
+	describeForScreenReader();
 	// The creator holds the main window's lock, so this window is on its list before anything
 	// can take the main window away.
 	locationWindow->keepDialog(BMessenger(this));
@@ -203,6 +204,7 @@ void MoneyWindow::answered(BMessage* answer)
 	if (answer->FindString(kValueField, &text) == B_OK)
 		apply(ReadAmount(text));
 	pendingAction = 0;
+	describeForScreenReader();
 	locationMessenger.SendMessage(kMsgMoneyChanged);
 }
 

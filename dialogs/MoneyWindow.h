@@ -47,12 +47,16 @@ private:
 	void apply(int32 amount);
 	void ask(const char* question);
 	bool withPlayer(const std::function<void(Player&)>& use);
+	// What a screen reader says as the window comes to the front: the question, then the
+	// cash and the debt (loan shark) or the savings (bank), as they are now.
+	void describeForScreenReader();
 
 	int32 mode;
 	Player* player;
 	LocationWindow* locationWindow;
 	int32 pendingAction;
 	int32 hasBorrowed;
+	std::string question;
 
 	// The main window may be gone by the time an answer comes; so may the amount window.
 	BMessenger locationMessenger;

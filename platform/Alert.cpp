@@ -36,6 +36,14 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 
 BAlert::~BAlert() = default;
 
+status_t BAlert::SetShortcut(int32 index, char key)
+{
+	if (index < 0 || index >= CountButtons() || key != B_ESCAPE)
+		return B_BAD_VALUE;
+	fEscapeIndex = index;
+	return B_OK;
+}
+
 int32 BAlert::Go()
 {
 	// Nothing could ever answer an alert without buttons.
@@ -49,6 +57,7 @@ int32 BAlert::Go()
 	answer->counted = !display::IsDisplayThread() && kit::IsDispatching();
 	display::AlertSpec desc{fTitle,        fText,        fLabels,
 	                        int32(fWidth), int32(fType), kit::CurrentLooperId()};
+	desc.escapeIndex = fEscapeIndex;
 	display::ShowAlert(desc, [answer](int32 index) {
 		std::lock_guard lock(answer->mutex);
 		if (answer->done)

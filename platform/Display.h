@@ -59,7 +59,8 @@ struct AlertSpec {
 	std::vector<std::string> labels;
 	int32 widthMode = 0;
 	int32 type = 0;
-	int32 owner = -1; // the looper whose thread asks, -1 for none
+	int32 owner = -1;       // the looper whose thread asks, -1 for none
+	int32 escapeIndex = -1; // the button Escape presses; -1: the only one, if there is one
 };
 // Called on the display's thread with the pressed index, or -1 when the alert was closed.
 typedef std::function<void(int32 index)> AlertDone;
@@ -97,6 +98,7 @@ Handle CreateWindow(const std::string& title, Geometry content, int32 type, uint
                     InputSink sink);
 void DestroyWindow(Handle window);
 void SetWindowTitle(Handle window, const std::string& title);
+void SetWindowDescription(Handle window, const std::string& description);
 void SetWindowVisible(Handle window, bool visible);
 void SetWindowGeometry(Handle window, Geometry content);
 

@@ -101,6 +101,28 @@ void SetAccessibleReadingOrder(QWidget* parent, const std::vector<QWidget*>& chi
 	QAccessible::updateAccessibility(&reordered);
 }
 
+// Qt tells a window shown as "showing" alone, never as "visible", and a screen reader keeps
+// what it learnt of an object: having met the window's views while the window was hidden
+// (the main window is until the first move, while its labels are filled in), it would hold
+// them invisible and review nothing there. So on its first showing the window and its views
+// get fresh accessible objects, which the screen reader asks anew.
+void RenewAccessibleObjects(QWidget* window)
+{
+	QAccessibleInterface* old = QAccessible::queryAccessibleInterface(window);
+	if (old == nullptr)
+		return;
+	QAccessibleEvent gone(old, QAccessible::ObjectDestroyed);
+	QAccessible::updateAccessibility(&gone);
+	const QList<QWidget*> views = window->findChildren<QWidget*>();
+	for (QWidget* view : views) {
+		if (QAccessibleInterface* child = QAccessible::queryAccessibleInterface(view))
+			QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(child));
+	}
+	QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+	QAccessibleEvent made(window, QAccessible::ObjectCreated);
+	QAccessible::updateAccessibility(&made);
+}
+
 int CountAccessibleReadingOrders()
 {
 	return int(sReadingOrders.size());

@@ -51,6 +51,8 @@ KitAlert::KitAlert(const display::AlertSpec& desc, display::AlertDone done)
 	setWindowTitle(QString::fromStdString(desc.title));
 	setAccessibleName(QString::fromStdString(desc.title));
 	setWindowModality(Qt::ApplicationModal);
+	// The focused button shows its ring before the first Tab.
+	setAttribute(Qt::WA_KeyboardFocusChange);
 	setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
 	auto* top = new QHBoxLayout;
@@ -166,17 +168,21 @@ void KitAlert::AnswerAllOf(int32 owner, int32 index)
 			alert->Answer(index);
 }
 
-// Enter presses the last button; Escape the only one, when there is just one.
+// Enter presses the focused button, the last one until the player moves. Escape presses the
+// button named for it, or the only one; a question that names none (run or fight) is answered
+// by a choice of the player's alone.
 void KitAlert::keyPressEvent(QKeyEvent* event)
 {
 	const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 	if (enter && !fButtons.isEmpty()) {
-		fButtons.last()->click();
+		auto* focused = qobject_cast<QPushButton*>(focusWidget());
+		(fButtons.contains(focused) ? focused : fButtons.last())->click();
 		return;
 	}
 	if (event->key() == Qt::Key_Escape) {
-		if (fButtons.size() == 1)
-			fButtons.first()->click();
+		const int32 index = fButtons.size() == 1 ? 0 : fSpec.escapeIndex;
+		if (index >= 0 && index < fButtons.size())
+			fButtons[index]->click();
 		return;
 	}
 	QDialog::keyPressEvent(event);

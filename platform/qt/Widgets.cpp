@@ -271,6 +271,16 @@ void SetWindowTitle(Handle window, const std::string& title)
 	});
 }
 
+void SetWindowDescription(Handle window, const std::string& description)
+{
+	Post([window, description] {
+		DeferredWindows::Run(window, [window, description] {
+			if (KitWindow* widget = WindowFor(window))
+				widget->setAccessibleDescription(QString::fromStdString(description));
+		});
+	});
+}
+
 void SetWindowVisible(Handle window, bool visible)
 {
 	Post([window, visible] {
@@ -380,8 +390,12 @@ void SetViewLabel(Handle view, Handle label)
 		DeferredWindows::Run(window, [view, label] {
 			auto* caption = qobject_cast<QLabel*>(WidgetFor(label));
 			QWidget* widget = WidgetFor(view);
-			if (caption != nullptr && widget != nullptr)
-				caption->setBuddy(widget);
+			if (caption == nullptr || widget == nullptr)
+				return;
+			caption->setBuddy(widget);
+			// A field is named by its question; a value keeps its own text as its name.
+			if (qobject_cast<QPlainTextEdit*>(widget) != nullptr)
+				widget->setAccessibleName(caption->text());
 		});
 	});
 }
