@@ -153,9 +153,13 @@ void SkelvaneHigh::describeForScreenReader()
 		told = "Final Cash: $" + std::to_string(finalCash) + ". ";
 	told += kHeading;
 	told += ":";
-	for (int32 i = 0; i < kHighScoreRows; i++)
-		told += (i == 0 ? " " : ", ") + RowText(names[i], scores[i]);
-	told += ".";
+	// Empty rows are not read out.
+	int32 rows = 0;
+	for (int32 i = 0; i < kHighScoreRows; i++) {
+		if (!names[i].empty())
+			told += (rows++ == 0 ? " " : ", ") + RowText(names[i], scores[i]);
+	}
+	told += rows == 0 ? " none." : ".";
 	SetAccessibleDescription(told.c_str());
 }
 
