@@ -190,6 +190,8 @@ bool KeyFor(const std::string& name, Qt::Key* key)
 		*key = Qt::Key_Tab;
 	else if (name == "F10")
 		*key = Qt::Key_F10;
+	else if (name == "KeypadEnter")
+		*key = Qt::Key_Enter;
 	else
 		return false;
 	return true;

@@ -82,7 +82,7 @@ public:
 	// Types into the focused text view of the window (or the one with the view name). "\n"
 	// is typed as Shift+Enter, a line break.
 	bool Type(const std::string& title, const std::string& text, const std::string& viewName = "");
-	// A key to the window's focused widget: "Return", "Escape", "Tab" or "F10".
+	// A key to the window's focused widget: "Return", "Escape", "Tab", "F10" or "KeypadEnter".
 	bool PressKey(const std::string& title, const std::string& key);
 	// Opens the menu in the window's menu bar and clicks the item.
 	bool ChooseMenu(const std::string& title, const std::string& menu, const std::string& item);

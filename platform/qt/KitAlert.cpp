@@ -104,6 +104,7 @@ void KitAlert::BuildButtons(const display::AlertSpec& desc, QHBoxLayout* row)
 		auto* button = new QPushButton(label, this);
 		button->setAccessibleName(label);
 		button->setAutoDefault(false);
+		button->installEventFilter(this);
 		int width = UsualWidth(label);
 		if (desc.widthMode == B_WIDTH_FROM_WIDEST)
 			width = widest;
@@ -170,11 +171,13 @@ void KitAlert::AnswerAllOf(int32 owner, int32 index)
 
 // Enter presses the focused button, the last one until the player moves. Escape presses the
 // button named for it, or the only one; a question that names none (run or fight) is answered
-// by a choice of the player's alone.
+// by a choice of the player's alone. Only the main Enter key counts: a screen reader takes the
+// keypad's for its own commands, and one that slipped through must not answer for the player.
 void KitAlert::keyPressEvent(QKeyEvent* event)
 {
-	const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-	if (enter && !fButtons.isEmpty()) {
+	if (event->key() == Qt::Key_Enter)
+		return;
+	if (event->key() == Qt::Key_Return && !fButtons.isEmpty()) {
 		auto* focused = qobject_cast<QPushButton*>(focusWidget());
 		(fButtons.contains(focused) ? focused : fButtons.last())->click();
 		return;
@@ -186,6 +189,14 @@ void KitAlert::keyPressEvent(QKeyEvent* event)
 		return;
 	}
 	QDialog::keyPressEvent(event);
+}
+
+// The default button would take the keypad's Enter itself.
+bool KitAlert::eventFilter(QObject* watched, QEvent* event)
+{
+	if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)
+		return true;
+	return QDialog::eventFilter(watched, event);
 }
 
 void KitAlert::closeEvent(QCloseEvent* event)

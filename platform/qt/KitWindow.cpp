@@ -60,8 +60,11 @@ void KitWindow::keyPressEvent(QKeyEvent* event)
 		fDefault->click();
 		return;
 	}
+	// Only the main Enter key: a screen reader takes the keypad's for its own commands, and
+	// one that slipped through must not press a button.
 	auto* focused = qobject_cast<QPushButton*>(focusWidget());
-	if (enter && fDefault == nullptr && focused != nullptr && focused->isEnabled()) {
+	const bool mainEnter = event->key() == Qt::Key_Return;
+	if (mainEnter && fDefault == nullptr && focused != nullptr && focused->isEnabled()) {
 		focused->click();
 		return;
 	}

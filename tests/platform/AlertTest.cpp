@@ -230,6 +230,11 @@ TEST_F(AlertTest, EscapeAndEnterPressOnlyWhatTheyAreMeantTo)
 	    {"Escape on a notice is its button", {"Ok"}, -1, {"Escape"}, 0},
 	    {"Escape on run or fight does nothing", {"Run", "Fight"}, -1, {"Escape", "Return"}, 1},
 	    {"Enter presses the button Tab moved to", {"Run", "Fight"}, -1, {"Tab", "Return"}, 0},
+	    {"the keypad's Enter, a screen reader's key, answers nothing",
+	     {"Run", "Fight"},
+	     -1,
+	     {"KeypadEnter", "Escape", "Return"},
+	     1},
 	};
 	for (const Case& c : cases) {
 		std::atomic<int32> answer{-2};

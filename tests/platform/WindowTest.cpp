@@ -294,6 +294,8 @@ TEST_F(WindowTest, EnterPressesTheFocusedButtonF10OpensTheMenuAndTheFocusShowsAt
 	ASSERT_TRUE(bot.FindView("Focus", "Two", &two));
 	EXPECT_TRUE(two.hasFocus);
 	EXPECT_TRUE(two.showsFocusRing);
+	ASSERT_TRUE(bot.PressKey("Focus", "KeypadEnter"));
+	EXPECT_TRUE(log.Codes().empty()) << "the keypad's Enter is a screen reader's key";
 	ASSERT_TRUE(bot.PressKey("Focus", "Return"));
 	EXPECT_EQ(log.Codes(), (std::vector<uint32>{kMsgTwo}));
 
