@@ -45,6 +45,8 @@ void LocationWindow::describeForScreenReader(BView* mainView, BStringView* const
 		order.insert(order.end(), {captions[j], statusViews[j]});
 	}
 	order.insert(order.end(), {gunView, timeView, commands[0], commands[1], commands[2]});
+	// The days and, as its description, the money: read on request, whatever has the focus.
+	timeView->SetAccessibleStatusBar();
 	mainView->SetReadingOrder(order);
 }
 
@@ -59,7 +61,12 @@ void LocationWindow::describeStatusForScreenReader(const char* timeText)
 			told += "You hold " + std::to_string(held) + " " + dope_names[i] + ". ";
 		toldHoldings[i] = held;
 	}
-	told += std::string(timeText) + " Cash $" + std::to_string(player->getCash()) + ". Debt $"
-	        + std::to_string(player->getDebt()) + ".";
+	const std::string cash = "Cash $" + std::to_string(player->getCash()) + ".";
+	const std::string debt = "Debt $" + std::to_string(player->getDebt()) + ".";
+	told += std::string(timeText) + " " + cash + " " + debt;
 	SetAccessibleDescription(told.c_str());
+	const std::string status = cash + " " + debt + " Savings $" + std::to_string(player->getBank())
+	                           + ". Coat " + std::to_string(player->getTotal()) + "/"
+	                           + std::to_string(player->getCoat()) + ".";
+	timeView->SetAccessibleDescription(status.c_str());
 }

@@ -112,6 +112,7 @@ void SetButtonRole(Handle button, bool isDefault, bool isCancel);
 void FocusView(Handle view);
 // What a screen reader is told beside a view's text.
 void SetViewDescription(Handle view, const std::string& description);
+void SetViewStatusBar(Handle view);
 void SetViewLabel(Handle view, Handle label);
 void SetReadingOrder(const std::vector<Handle>& views);
 

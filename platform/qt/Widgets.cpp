@@ -380,6 +380,16 @@ void SetViewDescription(Handle view, const std::string& description)
 	});
 }
 
+void SetViewStatusBar(Handle view)
+{
+	Call([&] {
+		DeferredWindows::Run(WindowOfView(view), [view] {
+			if (QWidget* widget = WidgetFor(view))
+				MarkAccessibleStatusBar(widget);
+		});
+	});
+}
+
 // Qt tells a label's buddy as the buddy's labelled-by relation and the label's label-for.
 void SetViewLabel(Handle view, Handle label)
 {

@@ -242,6 +242,12 @@ class Player:
             check(re.search(rf"\b{caption}\b", text), f"flat review missed {caption}: {lines}")
         for value in (r"\$2000", r"\$5500", r"\$0", r"0/100", r"Time remaining: 30 days\."):
             check(re.search(value, text), f"flat review missed {value}: {lines}")
+        # Where Am I: Insert+Enter twice reads the status bar, whatever has the focus.
+        subprocess.run(["xdotool", "keydown", "Insert", "key", "--delay", "40", "KP_Enter",
+                        "KP_Enter", "keyup", "Insert"], check=True)
+        self.orca.said(r"^Time remaining: 30 days\. status ?bar\.$", "the status bar")
+        self.orca.said(r"^Cash \$2000\. Debt \$5500\. Savings \$0\. Coat 0/100\.$",
+                       "the status bar's money")
 
     def trade(self, verb, row, units):
         self.arrived_if_pending()

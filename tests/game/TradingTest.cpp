@@ -232,6 +232,9 @@ TEST_F(TradingTest, AScreenReaderHearsTheArrivalTheTradeAndEachPrice)
 	EXPECT_EQ(price.accessibleDescription, "Price of Ludes: $20. Press to buy.");
 	ASSERT_TRUE(bot.FindView("Bronx", "None", &price));
 	EXPECT_EQ(price.accessibleDescription, "Speed is not on sale here.");
+	robot::ViewInfo status;
+	ASSERT_TRUE(bot.FindView("Bronx", "Time remaining: 30 days.", &status));
+	EXPECT_EQ(status.accessibleDescription, "Cash $2000. Debt $5500. Savings $0. Coat 0/100.");
 
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.WaitForWindow("Buy"));
