@@ -238,6 +238,9 @@ TEST_F(TradingTest, AScreenReaderHearsTheArrivalTheTradeAndEachPrice)
 
 	ASSERT_TRUE(bot.Press("Bronx", "20"));
 	ASSERT_TRUE(bot.WaitForWindow("Buy"));
+	robot::ViewInfo field;
+	ASSERT_TRUE(bot.FindView("Buy", "TargetTextView", &field));
+	EXPECT_EQ(field.accessibleName, Prompt("Buy")) << "the field is named by its question";
 	ASSERT_TRUE(bot.Type("Buy", "3"));
 	ASSERT_TRUE(bot.PressKey("Buy", "Return"));
 	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
