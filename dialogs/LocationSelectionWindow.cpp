@@ -55,6 +55,8 @@ LocationSelectionWindow::LocationSelectionWindow(GameState* game, SavedGameFile*
 
 	mainView->AddChild(new BStringView(BRect(5, 5, 91, 44), "WhereStringView", kQuestion,
 	                                   kFollowTopLeft, B_WILL_DRAW));
+	// A screen reader says the question as the window comes to the front.
+	SetAccessibleDescription(kQuestion);
 	for (int32 k = 0; k < kLocationCount; k++) {
 		const float top = 49 + kRowHeight * k;
 		mainView->AddChild(new BButton(BRect(5, top, 91, top + 24), locations[k].buttonName,

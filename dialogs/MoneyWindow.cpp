@@ -87,9 +87,10 @@ MoneyWindow::MoneyWindow(Mode mode, std::string title, std::string prompt, std::
                          std::string secondLabel, Player* player, LocationWindow* locationWindow)
     : BWindow(kFrame, title.c_str(), B_TITLED_WINDOW, kFlags, B_CURRENT_WORKSPACE), mode(mode),
       player(player), locationWindow(locationWindow), pendingAction(Action::kNone),
-      hasBorrowed(false), locationMessenger(locationWindow)
+      hasBorrowed(false), question(prompt), locationMessenger(locationWindow)
 {
 	build(prompt, firstLabel, secondLabel);
+	describeForScreenReader();
 	// The creator holds the main window's lock, so this window is on its list before anything
 	// can take the main window away.
 	locationWindow->keepDialog(BMessenger(this));
@@ -216,6 +217,7 @@ void MoneyWindow::answered(BMessage* answer)
 	if (answer->FindString(kValueField, &text) == B_OK)
 		apply(ReadAmount(text));
 	pendingAction = Action::kNone;
+	describeForScreenReader();
 	locationMessenger.SendMessage(kMsgMoneyChanged);
 }
 

@@ -49,6 +49,9 @@ private:
 	void apply(int32 amount);
 	void ask(const char* question);
 	bool withPlayer(const std::function<void(Player&)>& use);
+	// What a screen reader says as the window comes to the front: the question, then the
+	// cash and the debt (loan shark) or the savings (bank), as they are now.
+	void describeForScreenReader();
 
 	Mode mode;
 	Player* player;
@@ -56,6 +59,7 @@ private:
 	Action pendingAction;
 	// One loan a visit: this window's life.
 	bool hasBorrowed;
+	std::string question;
 
 	// The main window may be gone by the time an answer comes; so may the amount window.
 	BMessenger locationMessenger;

@@ -1,7 +1,9 @@
 // The main game window: its views, its labels, its message dispatch and its life.
 #include "LocationWindow.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "Alert.h"
 #include "Application.h"
@@ -68,6 +70,7 @@ LocationWindow::LocationWindow(LocationSelectionWindow* selectionWindow, GameSta
 	auto* mainView = new BView(Bounds(), "MainView", 0, 0);
 	mainView->SetViewColor(kGrey, kGrey, kGrey, 255);
 	AddChild(mainView);
+	std::fill(std::begin(toldHoldings), std::end(toldHoldings), -1);
 
 	AddColumn(mainView, 5, 51, nullptr, kMsgSellBase, quantityButtons);
 	AddColumn(mainView, 56, 122, dope_names, kMsgInfoBase, nameButtons);
@@ -194,6 +197,7 @@ void LocationWindow::myChangeAllLabels()
 	std::snprintf(buffer, sizeof(buffer), "Time remaining: %i day%s.", player->getTimeLeft(),
 	              suffix);
 	timeView->SetText(buffer);
+	describeStatusForScreenReader(buffer);
 	Unlock();
 }
 

@@ -100,6 +100,9 @@ private:
 	// which value, and the order a sighted player reads the window in.
 	void describeForScreenReader(BView* mainView, BStringView* const* captions,
 	                             BButton* const* commands);
+	// What a screen reader says as the window comes to the front (after a move, its events or
+	// a trade): the holdings that changed, the days left, the cash and the debt; and each price.
+	void describeStatusForScreenReader(const char* timeText);
 
 	BButton* quantityButtons[kDrugCount];
 	BButton* nameButtons[kDrugCount];
@@ -107,6 +110,8 @@ private:
 	BStringView* statusViews[kSideCount];
 	BStringView* gunView;
 	BStringView* timeView;
+	// The holdings last told to the screen reader; -1 before the first time.
+	int32 toldHoldings[kDrugCount];
 	LocationSelectionWindow* selectionWindow;
 	// The game's state, and this window's names for its parts.
 	GameState& state;

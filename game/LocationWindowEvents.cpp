@@ -33,11 +33,13 @@ constexpr const char* kLoanSharkQuestion = "Would you like to visit the Loan Sha
 constexpr const char* kBankTitle = "Bank";
 constexpr const char* kBankQuestion = "Would you like to visit the Bank?";
 
+// Escape answers "No".
 bool Ask(const char* title, const char* question)
 {
-	return (new BAlert(title, question, kNo, kYesLabel, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))
-	           ->Go()
-	       == kYes;
+	auto* alert =
+	    new BAlert(title, question, kNo, kYesLabel, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	alert->SetShortcut(0, B_ESCAPE);
+	return alert->Go() == kYes;
 }
 
 } // namespace

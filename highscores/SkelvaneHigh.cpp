@@ -136,6 +136,7 @@ void SkelvaneHigh::myInitialize()
 		else if (!report.reason.empty())
 			fileNotice = UnusableText(report.reason);
 	}
+	describeForScreenReader();
 	// The window may go as soon as it is shown; after that it is reached through a messenger.
 	const BMessenger self(this);
 	Show();
@@ -170,8 +171,32 @@ void SkelvaneHigh::addViews()
 		label = kOkLabel;
 		press = new BMessage(B_QUIT_REQUESTED);
 	}
-	mainView->AddChild(
-	    new BButton(BRect(74, 138, 180, 162), "", label, press, kFollowTopLeft, kButtonFlags));
+	auto* button =
+	    new BButton(BRect(74, 138, 180, 162), "", label, press, kFollowTopLeft, kButtonFlags);
+	mainView->AddChild(button);
+	// Enter presses the one button; Escape too when the table is only being looked at.
+	button->MakeDefault(true);
+	if (player == nullptr)
+		button->MakeCancel(true);
+}
+
+// What a screen reader says after the title as the window comes to the front: the final cash
+// and the rows.
+void SkelvaneHigh::describeForScreenReader()
+{
+	std::string told;
+	if (player != nullptr)
+		told = "Final Cash: $" + std::to_string(finalCash) + ". ";
+	told += kHeading;
+	told += ":";
+	// Empty rows are not read out.
+	int32 rows = 0;
+	for (int32 i = 0; i < kHighScoreRows; i++) {
+		if (!names[i].empty())
+			told += (rows++ == 0 ? " " : ", ") + RowText(names[i], scores[i]);
+	}
+	told += rows == 0 ? " none." : ".";
+	SetAccessibleDescription(told.c_str());
 }
 
 // On the arrival's thread, while the window runs its own loop: the window may be gone by the
@@ -255,6 +280,7 @@ void SkelvaneHigh::myUpdateLabels()
 	for (int32 i = 0; i < kHighScoreRows; i++)
 		labels[i]->SetText(
 		    (RowText(names[i], scores[i]) + (i == unsavedRow ? kNotSavedMark : "")).c_str());
+	describeForScreenReader();
 	Unlock();
 }
 

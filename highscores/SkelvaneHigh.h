@@ -39,6 +39,7 @@ public:
 private:
 	void finishGame();
 	void addViews();
+	void describeForScreenReader();
 	void startNewGame();
 
 	HighScoreNames names;

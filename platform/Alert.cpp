@@ -37,6 +37,14 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 
 BAlert::~BAlert() = default;
 
+status_t BAlert::SetShortcut(int32 index, char key)
+{
+	if (index < 0 || index >= CountButtons() || key != B_ESCAPE)
+		return B_BAD_VALUE;
+	fEscapeIndex = index;
+	return B_OK;
+}
+
 int32 BAlert::Go()
 {
 	// Nothing could ever answer an alert without buttons.
@@ -57,6 +65,7 @@ int32 BAlert::Go()
 	                        int32(fType),
 	                        asker,
 	                        port != nullptr ? port->displayHandle.load() : 0};
+	desc.escapeIndex = fEscapeIndex;
 	display::ShowAlert(desc, [answer](int32 index) {
 		std::lock_guard lock(answer->mutex);
 		if (answer->done)

@@ -22,6 +22,9 @@ public:
 	const char* Title() const { return fTitle.c_str(); }
 	const char* Text() const { return fText.c_str(); }
 	int32 CountButtons() const { return int32(fLabels.size()); }
+	// The key that presses the button at index as well; only B_ESCAPE is known. An alert of
+	// one button takes Escape for it without being told.
+	status_t SetShortcut(int32 index, char key);
 
 private:
 	std::string fTitle;
@@ -29,4 +32,5 @@ private:
 	std::vector<std::string> fLabels;
 	button_width fWidth;
 	alert_type fType;
+	int32 fEscapeIndex = -1;
 };

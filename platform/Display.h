@@ -59,8 +59,9 @@ struct AlertSpec {
 	std::vector<std::string> labels;
 	int32 widthMode = 0;
 	int32 type = 0;
-	int32 owner = -1;  // the looper whose thread asks, -1 for none
-	Handle window = 0; // that looper's window, 0 when it is none
+	int32 owner = -1;       // the looper whose thread asks, -1 for none
+	Handle window = 0;      // that looper's window, 0 when it is none
+	int32 escapeIndex = -1; // the button Escape presses; -1: the only one, if there is one
 };
 // Called on the display's thread with the pressed index, or -1 when the alert was closed.
 typedef std::function<void(int32 index)> AlertDone;
@@ -98,6 +99,7 @@ Handle CreateWindow(const std::string& title, Geometry content, int32 type, uint
                     InputSink sink);
 void DestroyWindow(Handle window);
 void SetWindowTitle(Handle window, const std::string& title);
+void SetWindowDescription(Handle window, const std::string& description);
 void SetWindowVisible(Handle window, bool visible);
 void SetWindowGeometry(Handle window, Geometry content);
 // The window is a dialog of the parent: it stays over it, and has no task-bar entry of its own.
@@ -113,6 +115,7 @@ void SetButtonRole(Handle button, bool isDefault, bool isCancel);
 void FocusView(Handle view);
 // What a screen reader is told beside a view's text.
 void SetViewDescription(Handle view, const std::string& description);
+void SetViewStatusBar(Handle view);
 void SetViewLabel(Handle view, Handle label);
 void SetReadingOrder(const std::vector<Handle>& views);
 

@@ -174,6 +174,13 @@ void BView::SetAccessibleLabel(BView* label)
 		display::SetViewLabel(fHandle, label->fHandle);
 }
 
+void BView::SetAccessibleStatusBar()
+{
+	kit::CheckLocked(fWindow, "BView::SetAccessibleStatusBar");
+	if (IsRealized())
+		display::SetViewStatusBar(fHandle);
+}
+
 void BView::SetReadingOrder(const std::vector<BView*>& children)
 {
 	kit::CheckLocked(fWindow, "BView::SetReadingOrder");

@@ -55,6 +55,9 @@ public:
 	// Both must be attached to the same window; the label's text should hold no '&', which
 	// would show as a keyboard mnemonic.
 	void SetAccessibleLabel(BView* label);
+	// A screen reader finds this view, once in its window, as the window's status bar: it reads
+	// the view's text and description on request (Orca: Insert+Enter twice).
+	void SetAccessibleStatusBar();
 	// The order in which a screen reader reads these attached children of the view, and in
 	// which Tab moves between them; those not named follow. The views' own order, and what
 	// draws over what, are unchanged.

@@ -123,6 +123,12 @@ void BWindow::SetTitle(const char* title)
 	display::SetWindowTitle(fHandle, value);
 }
 
+void BWindow::SetAccessibleDescription(const char* description)
+{
+	kit::CheckLocked(this, "BWindow::SetAccessibleDescription");
+	display::SetWindowDescription(fHandle, description != nullptr ? description : "");
+}
+
 // Each thread gets its own copy, valid until its next call.
 const char* BWindow::Title() const
 {

@@ -30,6 +30,9 @@ public:
 
 	void SetTitle(const char* title);
 	const char* Title() const;
+	// What a screen reader says after the title as the window comes to the front: what the
+	// window asks, or what has changed in it.
+	void SetAccessibleDescription(const char* description);
 	BRect Frame() const;
 	BRect Bounds() const;
 	void MoveTo(float x, float y);

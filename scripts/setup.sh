@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libxtst-dev
   fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils dbus-daemon at-spi2-core python3-pyatspi
+  orca speech-dispatcher speech-dispatcher-espeak-ng openbox
   clang-14 libclang-rt-14-dev
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
   debhelper devscripts

@@ -102,7 +102,9 @@ ViewInfo Describe(QWidget* window, const display::query::ViewFacts& view)
 	info.height = widget->height();
 	if (auto* button = qobject_cast<QPushButton*>(widget))
 		info.isDefault = button->isDefault();
+	info.accessibleDescription = widget->accessibleDescription().toStdString();
 	info.hasFocus = widget->hasFocus();
+	info.showsFocusRing = info.hasFocus && window->testAttribute(Qt::WA_KeyboardFocusChange);
 	info.visible = widget->isVisibleTo(window);
 	if (widget->autoFillBackground()) {
 		const QColor color = widget->palette().color(QPalette::Window);
@@ -134,6 +136,7 @@ WindowInfo DescribeWindow(const WindowFacts& facts)
 	info.width = geometry.width();
 	info.height = geometry.height();
 	info.accessibleName = window->accessibleName().toStdString();
+	info.accessibleDescription = window->accessibleDescription().toStdString();
 	info.type = facts.type;
 	info.flags = facts.flags;
 	info.over = TitleOfParent(window);
@@ -207,6 +210,10 @@ bool KeyFor(const std::string& name, Qt::Key* key)
 		*key = Qt::Key_Escape;
 	else if (name == "Tab")
 		*key = Qt::Key_Tab;
+	else if (name == "F10")
+		*key = Qt::Key_F10;
+	else if (name == "KeypadEnter")
+		*key = Qt::Key_Enter;
 	else
 		return false;
 	return true;
@@ -589,6 +596,15 @@ bool Robot::PressKey(const std::string& title, const std::string& keyName)
 		return true;
 	});
 	return sent && WaitIdle();
+}
+
+std::string Robot::OpenMenu()
+{
+	WaitIdle();
+	return OnDisplay<std::string>([] {
+		auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+		return menu == nullptr ? std::string() : menu->title().toStdString();
+	});
 }
 
 bool Robot::ChooseMenu(const std::string& title, const std::string& menuName,

@@ -20,7 +20,8 @@ struct WindowInfo {
 	// platform shifts it by a small frame margin, so assert positions through BWindow::Frame()).
 	int x = 0, y = 0, width = 0, height = 0;
 	std::string accessibleName;
-	int32 type = -1; // the kit's window type and flags
+	std::string accessibleDescription; // what a screen reader says after the title
+	int32 type = -1;                   // the kit's window type and flags
 	uint32 flags = 0;
 	std::string over; // the title of the window it stays over as a dialog; empty for none
 };
@@ -30,9 +31,11 @@ struct ViewInfo {
 	std::string kind; // "view", "string", "text", "button", "menubar"
 	std::string text; // label, text or typed text
 	std::string accessibleName;
+	std::string accessibleDescription;
 	int x = 0, y = 0, width = 0, height = 0; // pixels, relative to the window's content area
 	bool isDefault = false;
 	bool hasFocus = false;
+	bool showsFocusRing = false; // focused, in a window that draws the keyboard focus
 	bool visible = false;
 	int red = -1, green = -1, blue = -1; // background colour when the view sets one
 };
@@ -100,12 +103,14 @@ public:
 	// Types into the focused text view of the window (or the one with the view name). "\n"
 	// is typed as Shift+Enter, a line break.
 	bool Type(const std::string& title, const std::string& text, const std::string& viewName = "");
-	// A key to the window's focused widget: "Return", "Escape" or "Tab".
+	// A key to the window's focused widget: "Return", "Escape", "Tab", "F10" or "KeypadEnter".
 	bool PressKey(const std::string& title, const std::string& key);
 	// Opens the menu in the window's menu bar and clicks the item.
 	bool ChooseMenu(const std::string& title, const std::string& menu, const std::string& item);
 	// The labels of a menu of the window's menu bar, in order; empty when there is none.
 	std::vector<std::string> MenuItems(const std::string& title, const std::string& menu);
+	// The title of the menu open as a popup, empty when none is.
+	std::string OpenMenu();
 	// The close box.
 	bool Close(const std::string& title);
 

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QPointer>
 
 #include "KitWindow.h"
@@ -63,12 +64,33 @@ private:
 	}
 };
 
+// A view that is its window's status bar. Qt has no label that says so.
+class KitStatusBarAccessible : public QAccessibleWidget {
+public:
+	explicit KitStatusBarAccessible(QWidget* widget)
+	    : QAccessibleWidget(widget, QAccessible::StatusBar)
+	{
+	}
+
+	QString text(QAccessible::Text kind) const override
+	{
+		if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+			if (auto* label = qobject_cast<QLabel*>(widget()))
+				return label->text();
+		return QAccessibleWidget::text(kind);
+	}
+};
+
+constexpr const char* kStatusBarProperty = "kitStatusBar";
+
 // Qt asks the factory for each class of the object's ancestry, most derived first. The kit's
 // windows and plain views have no meta-object of their own, so both come under QWidget's
 // name. Every plain top-level widget of the display is a kit window: it is told by that, not
 // by its type, which reads as QWidget while Qt may already ask during its construction.
 QAccessibleInterface* KitAccessibleFactory(const QString& className, QObject* object)
 {
+	if (object->isWidgetType() && object->property(kStatusBarProperty).toBool())
+		return new KitStatusBarAccessible(static_cast<QWidget*>(object));
 	if (className != QLatin1String("QWidget") || !object->isWidgetType())
 		return nullptr;
 	auto* widget = static_cast<QWidget*>(object);
@@ -99,6 +121,37 @@ void SetAccessibleReadingOrder(QWidget* parent, const std::vector<QWidget*>& chi
 	sReadingOrders[parent] = std::vector<QPointer<QWidget>>(children.begin(), children.end());
 	QAccessibleEvent reordered(parent, QAccessible::ObjectReorder);
 	QAccessible::updateAccessibility(&reordered);
+}
+
+// Qt tells a window shown as "showing" alone, never as "visible", and a screen reader keeps
+// what it learnt of an object: having met the window's views while the window was hidden
+// (the main window is until the first move, while its labels are filled in), it would hold
+// them invisible and review nothing there. So on its first showing the window and its views
+// get fresh accessible objects, which the screen reader asks anew.
+void RenewAccessibleObjects(QWidget* window)
+{
+	QAccessibleInterface* old = QAccessible::queryAccessibleInterface(window);
+	if (old == nullptr)
+		return;
+	QAccessibleEvent gone(old, QAccessible::ObjectDestroyed);
+	QAccessible::updateAccessibility(&gone);
+	const QList<QWidget*> views = window->findChildren<QWidget*>();
+	for (QWidget* view : views) {
+		if (QAccessibleInterface* child = QAccessible::queryAccessibleInterface(view))
+			QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(child));
+	}
+	QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+	QAccessibleEvent made(window, QAccessible::ObjectCreated);
+	QAccessible::updateAccessibility(&made);
+}
+
+void MarkAccessibleStatusBar(QWidget* view)
+{
+	if (view->property(kStatusBarProperty).toBool())
+		return;
+	if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(view))
+		QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+	view->setProperty(kStatusBarProperty, true);
 }
 
 int CountAccessibleReadingOrders()

@@ -13,5 +13,9 @@ void InstallKitAccessibility();
 // The order in which a screen reader reads these children of one widget; children not named
 // follow in their own order. Qt's own order of the widgets (drawing, focus) is untouched.
 void SetAccessibleReadingOrder(QWidget* parent, const std::vector<QWidget*>& children);
+// The view reads as its window's status bar; its accessible object is made anew.
+void MarkAccessibleStatusBar(QWidget* view);
+// Gives a window about to show itself for the first time, and its views, fresh accessible objects.
+void RenewAccessibleObjects(QWidget* window);
 // The widgets with an order of their own still alive.
 int CountAccessibleReadingOrders();

@@ -54,6 +54,8 @@ KitAlert::KitAlert(const display::AlertSpec& desc, display::AlertDone done)
 	setWindowTitle(QString::fromStdString(desc.title));
 	setAccessibleName(QString::fromStdString(desc.title));
 	setWindowModality(Qt::ApplicationModal);
+	// The focused button shows its ring before the first Tab.
+	setAttribute(Qt::WA_KeyboardFocusChange);
 	setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 	display::ApplyLook(this);
 
@@ -106,6 +108,7 @@ void KitAlert::BuildButtons(const display::AlertSpec& desc, QHBoxLayout* row)
 		auto* button = new QPushButton(label, this);
 		button->setAccessibleName(label);
 		button->setAutoDefault(false);
+		button->installEventFilter(this);
 		int width = UsualWidth(label);
 		if (desc.widthMode == B_WIDTH_FROM_WIDEST)
 			width = widest;
@@ -170,20 +173,34 @@ void KitAlert::AnswerAllOf(int32 owner, int32 index)
 			alert->Answer(index);
 }
 
-// Enter presses the last button; Escape the only one, when there is just one.
+// Enter presses the focused button, the last one until the player moves. Escape presses the
+// button named for it, or the only one; a question that names none (run or fight) is answered
+// by a choice of the player's alone. Only the main Enter key counts: a screen reader takes the
+// keypad's for its own commands, and one that slipped through must not answer for the player.
 void KitAlert::keyPressEvent(QKeyEvent* event)
 {
-	const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-	if (enter && !fButtons.isEmpty()) {
-		fButtons.last()->click();
+	if (event->key() == Qt::Key_Enter)
+		return;
+	if (event->key() == Qt::Key_Return && !fButtons.isEmpty()) {
+		auto* focused = qobject_cast<QPushButton*>(focusWidget());
+		(fButtons.contains(focused) ? focused : fButtons.last())->click();
 		return;
 	}
 	if (event->key() == Qt::Key_Escape) {
-		if (fButtons.size() == 1)
-			fButtons.first()->click();
+		const int32 index = fButtons.size() == 1 ? 0 : fSpec.escapeIndex;
+		if (index >= 0 && index < fButtons.size())
+			fButtons[index]->click();
 		return;
 	}
 	QDialog::keyPressEvent(event);
+}
+
+// The default button would take the keypad's Enter itself.
+bool KitAlert::eventFilter(QObject* watched, QEvent* event)
+{
+	if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)
+		return true;
+	return QDialog::eventFilter(watched, event);
 }
 
 void KitAlert::closeEvent(QCloseEvent* event)

@@ -29,6 +29,7 @@ public:
 protected:
 	void keyPressEvent(QKeyEvent* event) override;
 	void closeEvent(QCloseEvent* event) override;
+	bool eventFilter(QObject* watched, QEvent* event) override;
 	void reject() override;
 
 private:

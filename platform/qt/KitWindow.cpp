@@ -3,7 +3,9 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 
+#include "KitAccessible.h"
 #include "KitAlert.h"
 
 KitWindow::KitWindow(display::InputSink sink, uint32 flags)
@@ -49,6 +51,8 @@ void KitWindow::closeEvent(QCloseEvent* event)
 		Report(display::Input::CloseRequested, 0);
 }
 
+// Enter presses the default button, or in a window without one the focused button; F10 opens
+// the first menu, as on other desktops.
 void KitWindow::keyPressEvent(QKeyEvent* event)
 {
 	const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -56,9 +60,39 @@ void KitWindow::keyPressEvent(QKeyEvent* event)
 		fDefault->click();
 		return;
 	}
+	// Only the main Enter key: a screen reader takes the keypad's for its own commands, and
+	// one that slipped through must not press a button.
+	auto* focused = qobject_cast<QPushButton*>(focusWidget());
+	const bool mainEnter = event->key() == Qt::Key_Return;
+	if (mainEnter && fDefault == nullptr && focused != nullptr && focused->isEnabled()) {
+		focused->click();
+		return;
+	}
+	if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && OpenMenu())
+		return;
 	if (event->key() == Qt::Key_Escape && fCancel != nullptr && fCancel->isEnabled()) {
 		fCancel->click();
 		return;
 	}
 	QWidget::keyPressEvent(event);
+}
+
+bool KitWindow::OpenMenu()
+{
+	auto* bar = findChild<QMenuBar*>();
+	if (bar == nullptr || bar->actions().isEmpty() || !bar->isVisible())
+		return false;
+	bar->setActiveAction(bar->actions().first());
+	return true;
+}
+
+void KitWindow::showEvent(QShowEvent* event)
+{
+	if (!fShown)
+		RenewAccessibleObjects(this);
+	fShown = true;
+	// The focused button shows its ring from the start, not only after the first Tab: a
+	// player on the keyboard needs to see where a key goes.
+	setAttribute(Qt::WA_KeyboardFocusChange);
+	QWidget::showEvent(event);
 }

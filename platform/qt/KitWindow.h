@@ -16,14 +16,19 @@ public:
 	void SetCancelButton(QPushButton* button, bool isCancel);
 	QPushButton* DefaultButton() const { return fDefault; }
 	QPushButton* CancelButton() const { return fCancel; }
+	bool WasShown() const { return fShown; }
 
 protected:
 	void closeEvent(QCloseEvent* event) override;
 	void keyPressEvent(QKeyEvent* event) override;
+	void showEvent(QShowEvent* event) override;
 
 private:
+	bool OpenMenu();
+
 	display::InputSink fSink;
 	bool fClosable;
 	QPointer<QPushButton> fDefault;
 	QPointer<QPushButton> fCancel;
+	bool fShown = false;
 };

@@ -272,6 +272,16 @@ void SetWindowTitle(Handle window, const std::string& title)
 	});
 }
 
+void SetWindowDescription(Handle window, const std::string& description)
+{
+	Post([window, description] {
+		DeferredWindows::Run(window, [window, description] {
+			if (KitWindow* widget = WindowFor(window))
+				widget->setAccessibleDescription(QString::fromStdString(description));
+		});
+	});
+}
+
 void SetWindowVisible(Handle window, bool visible)
 {
 	Post([window, visible] {
@@ -420,6 +430,16 @@ void SetViewDescription(Handle view, const std::string& description)
 	});
 }
 
+void SetViewStatusBar(Handle view)
+{
+	Call([&] {
+		DeferredWindows::Run(WindowOfView(view), [view] {
+			if (QWidget* widget = WidgetFor(view))
+				MarkAccessibleStatusBar(widget);
+		});
+	});
+}
+
 // Qt tells a label's buddy as the buddy's labelled-by relation and the label's label-for.
 void SetViewLabel(Handle view, Handle label)
 {
@@ -430,8 +450,12 @@ void SetViewLabel(Handle view, Handle label)
 		DeferredWindows::Run(window, [view, label] {
 			auto* caption = qobject_cast<QLabel*>(WidgetFor(label));
 			QWidget* widget = WidgetFor(view);
-			if (caption != nullptr && widget != nullptr)
-				caption->setBuddy(widget);
+			if (caption == nullptr || widget == nullptr)
+				return;
+			caption->setBuddy(widget);
+			// A field is named by its question; a value keeps its own text as its name.
+			if (qobject_cast<QPlainTextEdit*>(widget) != nullptr)
+				widget->setAccessibleName(caption->text());
 		});
 	});
 }

@@ -101,6 +101,9 @@ constexpr uint32 B_NAVIGABLE_JUMP = 0x08000000;
 constexpr uint32 B_FRAME_EVENTS = 0x04000000;
 constexpr uint32 B_NAVIGABLE = 0x02000000;
 
+// Keys a shortcut can name.
+constexpr char B_ESCAPE = 0x1b;
+
 enum menu_layout { B_ITEMS_IN_ROW = 0, B_ITEMS_IN_COLUMN, B_ITEMS_IN_MATRIX };
 
 enum button_width { B_WIDTH_AS_USUAL = 0, B_WIDTH_FIXED, B_WIDTH_FROM_WIDEST, B_WIDTH_FROM_LABEL };

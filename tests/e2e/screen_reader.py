@@ -219,9 +219,11 @@ def check_reading_order(views):
         check(quantity[0] == "push button" and quantity[1].isdigit(), f"row {i}: {quantity}")
         check(drug in quantity[2] and "sell" in quantity[2], f"row {i}: {quantity}")
         check(name[:2] == ("push button", drug), f"row {i}: {name}")
-        check(price[0] == "push button" and drug in price[2] and "buy" in price[2],
-              f"row {i}: {price}")
+        check(price[0] == "push button", f"row {i}: {price}")
+        told = (f"{drug} is not on sale here." if price[1] == "None"
+                else f"Price of {drug}: ${price[1]}. Press to buy.")
         check(price[1] == "None" or price[1].isdigit(), f"row {i}: {price}")
+        check(price[2] == told, f"row {i}: {price}, not {told!r}")
     for j, caption in enumerate(CAPTIONS):
         label, value = views[24 + 2 * j:26 + 2 * j]
         check(label[:2] == ("label", caption), f"caption {j}: {label}")

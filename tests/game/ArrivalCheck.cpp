@@ -47,7 +47,9 @@ void AnswerAlerts(robot::Robot& bot, const std::vector<ExpectedAlert>& alerts)
 		EXPECT_EQ(info.text, alerts[i].text);
 		EXPECT_EQ(info.widthMode, B_WIDTH_AS_USUAL);
 		EXPECT_EQ(info.type, B_INFO_ALERT);
-		if (!bot.Answer(alerts[i].answer)) {
+		const bool answered = alerts[i].answer == kEscapeKey ? bot.AnswerByKey("Escape")
+		                                                     : bot.Answer(alerts[i].answer);
+		if (!answered) {
 			DismissUnexpected(bot);
 			FAIL() << "the alert has no button \"" << alerts[i].answer << "\"";
 		}

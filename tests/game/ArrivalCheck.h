@@ -19,7 +19,10 @@ void PrintTo(const PendingAction& action, std::ostream* out);
 
 namespace gametest {
 
-// An alert as it must come, and the button that answers it.
+// An answer given with the Escape key rather than a button.
+inline constexpr const char* kEscapeKey = "<Escape>";
+
+// An alert as it must come, and the button that answers it (or kEscapeKey).
 struct ExpectedAlert {
 	std::string title;
 	std::string text;

@@ -56,6 +56,36 @@ TEST_F(BronxTest, BothDeclined)
 	EXPECT_EQ(bot.CountWindows("Bank Options"), 0);
 }
 
+// Escape answers "No" to both offers.
+TEST_F(BronxTest, EscapeDeclinesBothOffers)
+{
+	ArriveInTheBronx({{kSharkNo.title, kSharkNo.text, gametest::kEscapeKey},
+	                  {kBankNo.title, kBankNo.text, gametest::kEscapeKey}});
+	EXPECT_EQ(Pending(), kNothing);
+	EXPECT_EQ(bot.CountWindows("Loan Shark Options"), 0);
+	EXPECT_EQ(bot.CountWindows("Bank Options"), 0);
+}
+
+// Escape is "Done" in both windows, and each says its question with the money it deals in.
+TEST_F(BronxTest, EscapeLeavesEachVisitAndEachWindowSaysTheMoney)
+{
+	ArriveInTheBronx({kSharkYes});
+	robot::WindowInfo shark;
+	ASSERT_TRUE(bot.WaitForWindow("Loan Shark Options", &shark));
+	EXPECT_EQ(shark.accessibleDescription, "What would you like to do? Cash $2000. Debt $5500.");
+	ASSERT_TRUE(bot.PressKey("Loan Shark Options", "Escape"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Loan Shark Options"));
+	gametest::AnswerAlerts(bot, {kBankYes});
+	robot::WindowInfo bank;
+	ASSERT_TRUE(bot.WaitForWindow("Bank Options", &bank));
+	EXPECT_EQ(bank.accessibleDescription,
+	          "What would you like to do at the Bank? Cash $2000. Savings $0.");
+	ASSERT_TRUE(bot.PressKey("Bank Options", "Escape"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Bank Options"));
+	ASSERT_TRUE(bot.WaitIdle());
+	EXPECT_EQ(Pending(), kNothing);
+}
+
 TEST_F(BronxTest, LoanSharkDeclinedLeadsStraightToTheBank)
 {
 	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkNo, kBankYes}));

@@ -219,6 +219,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "You do not have any of that drug to sell."}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+// What a screen reader says as the main window comes up: after the move the days, the cash and
+// the debt; after each trade the drug's holding first. Each price button names its drug.
+TEST_F(TradingTest, AScreenReaderHearsTheArrivalTheTradeAndEachPrice)
+{
+	Arrive();
+	const auto told = [&] {
+		robot::WindowInfo window;
+		EXPECT_TRUE(bot.WaitIdle() && bot.FindWindow("Bronx", &window));
+		return window.accessibleDescription;
+	};
+	EXPECT_EQ(told(), "Time remaining: 30 days. Cash $2000. Debt $5500.");
+	robot::ViewInfo price;
+	ASSERT_TRUE(bot.FindView("Bronx", "20", &price));
+	EXPECT_EQ(price.accessibleDescription, "Price of Ludes: $20. Press to buy.");
+	ASSERT_TRUE(bot.FindView("Bronx", "None", &price));
+	EXPECT_EQ(price.accessibleDescription, "Speed is not on sale here.");
+	robot::ViewInfo status;
+	ASSERT_TRUE(bot.FindView("Bronx", "Time remaining: 30 days.", &status));
+	EXPECT_EQ(status.accessibleDescription, "Cash $2000. Debt $5500. Savings $0. Coat 0/100.");
+
+	ASSERT_TRUE(bot.Press("Bronx", "20"));
+	ASSERT_TRUE(bot.WaitForWindow("Buy"));
+	robot::ViewInfo field;
+	ASSERT_TRUE(bot.FindView("Buy", "TargetTextView", &field));
+	EXPECT_EQ(field.accessibleName, Prompt("Buy")) << "the field is named by its question";
+	ASSERT_TRUE(bot.Type("Buy", "3"));
+	ASSERT_TRUE(bot.PressKey("Buy", "Return"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Buy"));
+	EXPECT_EQ(told(), "You hold 3 Ludes. Time remaining: 30 days. Cash $1940. Debt $5500.");
+
+	ASSERT_TRUE(bot.Press("Bronx", "3"));
+	ASSERT_TRUE(bot.WaitForWindow("Sell"));
+	ASSERT_TRUE(bot.Type("Sell", "1"));
+	ASSERT_TRUE(bot.PressKey("Sell", "Return"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Sell"));
+	EXPECT_EQ(told(), "You hold 2 Ludes. Time remaining: 30 days. Cash $1960. Debt $5500.");
+	// A cancelled question changes nothing and tells no holding.
+	ASSERT_TRUE(bot.Press("Bronx", "2"));
+	ASSERT_TRUE(bot.PressKey("Sell", "Escape"));
+	ASSERT_TRUE(bot.WaitForWindowGone("Sell"));
+	EXPECT_EQ(told(), "Time remaining: 30 days. Cash $1960. Debt $5500.");
+}
+
 TEST_F(TradingTest, PromptsTellTheLimit)
 {
 	ASSERT_NO_FATAL_FAILURE(Arrive([](Player& p) { p.addDrug(kWeed, 10); }));

@@ -597,6 +597,51 @@ TEST_F(SkelvaneHighTest, ThePromptsButtonsAreInsideIt)
 }
 
 // "Start New Game" restarts and closes this window; the program goes on with a fresh game.
+// Once its alerts are answered the window tells the final cash and the rows; Enter presses
+// "Start New Game".
+TEST_F(SkelvaneHighTest, TheWindowTellsTheFinalCashAndRowsAndEnterStartsANewGame)
+{
+	WriteTable(kFiveRows);
+	ASSERT_TRUE(EndGame(4500, false));
+	ASSERT_TRUE(Name("Flo"));
+	robot::WindowInfo window;
+	ASSERT_TRUE(Robot().FindWindow(kTitle, &window));
+	EXPECT_EQ(window.accessibleDescription, "Final Cash: $4500. High Scores: Ann $5000, "
+	                                        "Flo $4500, Bo $4000, Cy $3000, Di $2000.");
+	ASSERT_TRUE(Robot().PressKey(kTitle, "Return"));
+	ASSERT_TRUE(Robot().WaitForWindowGone(kTitle));
+	ASSERT_TRUE(Robot().WaitForWindow("Jet"));
+	EXPECT_FALSE(fGame.Runner().IsFinished());
+}
+
+// The table viewed from the menu goes with Enter or Escape, and reads only the rows it has.
+TEST_F(SkelvaneHighTest, TheViewedTableGoesWithEnterOrEscape)
+{
+	struct Case {
+		const char* key;
+		const char* file;
+		const char* told;
+	} cases[] = {
+	    {"Return", kFiveRows, "High Scores: Ann $5000, Bo $4000, Cy $3000, Di $2000, Ed $1000."},
+	    {"Escape", "", "High Scores: none."},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.key);
+		if (*c.file != '\0')
+			WriteTable(c.file);
+		else
+			fs::remove(TablePath());
+		ASSERT_TRUE(Robot().ChooseMenu("Jet", "Menu", "View Highscores"));
+		robot::WindowInfo window;
+		ASSERT_TRUE(Robot().WaitForWindow(kTitle) && Robot().WaitIdle());
+		ASSERT_TRUE(Robot().FindWindow(kTitle, &window));
+		EXPECT_EQ(window.accessibleDescription, c.told);
+		ASSERT_TRUE(Robot().PressKey(kTitle, c.key));
+		ASSERT_TRUE(Robot().WaitForWindowGone(kTitle));
+	}
+	EXPECT_FALSE(fGame.Runner().IsFinished());
+}
+
 TEST_F(SkelvaneHighTest, StartNewGameNeverEndsTheProgram)
 {
 	// The running game's own state, so that only a fresh game shows the starting cash.

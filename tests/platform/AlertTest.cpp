@@ -214,3 +214,55 @@ TEST_F(AlertTest, QuitLooperAnswersTheAlertsOfTheLooperItEnds)
 }
 
 } // namespace
+
+// Escape presses the button named for it, or the only one; a question that names none is left
+// for the player. Enter presses the focused button, the last until the player moves.
+TEST_F(AlertTest, EscapeAndEnterPressOnlyWhatTheyAreMeantTo)
+{
+	struct Case {
+		const char* what;
+		std::vector<const char*> labels;
+		int32 escapeIndex;
+		std::vector<const char*> keys;
+		int32 answer;
+	} cases[] = {
+	    {"Escape on a yes/no question is No", {"No", "Yes"}, 0, {"Escape"}, 0},
+	    {"Escape on a notice is its button", {"Ok"}, -1, {"Escape"}, 0},
+	    {"Escape on run or fight does nothing", {"Run", "Fight"}, -1, {"Escape", "Return"}, 1},
+	    {"Enter presses the button Tab moved to", {"Run", "Fight"}, -1, {"Tab", "Return"}, 0},
+	    {"the keypad's Enter, a screen reader's key, answers nothing",
+	     {"Run", "Fight"},
+	     -1,
+	     {"KeypadEnter", "Escape", "Return"},
+	     1},
+	};
+	for (const Case& c : cases) {
+		std::atomic<int32> answer{-2};
+		std::thread asker([&] {
+			auto* alert = new BAlert("Police", c.what, c.labels[0],
+			                         c.labels.size() > 1 ? c.labels[1] : nullptr);
+			if (c.escapeIndex >= 0) {
+				EXPECT_EQ(alert->SetShortcut(c.escapeIndex, B_ESCAPE), B_OK);
+			}
+			answer = alert->Go();
+		});
+		ASSERT_TRUE(bot.WaitForAlert());
+		for (size_t k = 0; k + 1 < c.keys.size(); k++) {
+			ASSERT_TRUE(bot.AnswerByKey(c.keys[k]));
+			EXPECT_EQ(bot.CountAlerts(), 1) << c.what << ": " << c.keys[k] << " answered";
+		}
+		ASSERT_TRUE(bot.AnswerByKey(c.keys.back()));
+		asker.join();
+		EXPECT_EQ(answer.load(), c.answer) << c.what;
+	}
+}
+
+TEST_F(AlertTest, AShortcutNeedsAButtonAndAKnownKey)
+{
+	auto* alert = new BAlert("Info", "Keys", "No", "Yes");
+	EXPECT_EQ(alert->SetShortcut(2, B_ESCAPE), B_BAD_VALUE);
+	EXPECT_EQ(alert->SetShortcut(-1, B_ESCAPE), B_BAD_VALUE);
+	EXPECT_EQ(alert->SetShortcut(0, 'x'), B_BAD_VALUE);
+	EXPECT_EQ(alert->SetShortcut(1, B_ESCAPE), B_OK);
+	delete alert;
+}

@@ -283,6 +283,43 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonAndTheTextFieldKeepsWhatIsTyped)
 	EXPECT_TRUE(two.isDefault);
 }
 
+// Without a default button Enter presses the focused one; F10 opens the first menu; the
+// focused button shows its ring before any Tab.
+TEST_F(WindowTest, EnterPressesTheFocusedButtonF10OpensTheMenuAndTheFocusShowsAtOnce)
+{
+	TestWindow* window = Open("Focus");
+	ASSERT_TRUE(window->Lock());
+	window->two->MakeFocus(true);
+	window->Unlock();
+	robot::ViewInfo two;
+	ASSERT_TRUE(bot.FindView("Focus", "Two", &two));
+	EXPECT_TRUE(two.hasFocus);
+	EXPECT_TRUE(two.showsFocusRing);
+	ASSERT_TRUE(bot.PressKey("Focus", "KeypadEnter"));
+	EXPECT_TRUE(log.Codes().empty()) << "the keypad's Enter is a screen reader's key";
+	ASSERT_TRUE(bot.PressKey("Focus", "Return"));
+	EXPECT_EQ(log.Codes(), (std::vector<uint32>{kMsgTwo}));
+
+	EXPECT_EQ(bot.OpenMenu(), "");
+	ASSERT_TRUE(bot.PressKey("Focus", "F10"));
+	EXPECT_EQ(bot.OpenMenu(), "Menu");
+	ASSERT_TRUE(bot.ChooseMenu("Focus", "Menu", "Here"));
+	EXPECT_EQ(bot.OpenMenu(), "");
+	EXPECT_EQ(log.Codes(), (std::vector<uint32>{kMsgTwo, kMsgFromMenu}));
+}
+
+TEST_F(WindowTest, AWindowsDescriptionIsWhatAScreenReaderSaysAfterItsTitle)
+{
+	TestWindow* window = Open("Described");
+	ASSERT_TRUE(window->Lock());
+	window->SetAccessibleDescription("Where to, dude?");
+	window->Unlock();
+	robot::WindowInfo info;
+	ASSERT_TRUE(bot.WaitIdle());
+	ASSERT_TRUE(bot.FindWindow("Described", &info));
+	EXPECT_EQ(info.accessibleDescription, "Where to, dude?");
+}
+
 TEST_F(WindowTest, LabelsAreAccessibleNamesAndFollowChanges)
 {
 	TestWindow* window = Open("Names");
