@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ApplicationIcon.h"
+
 namespace display {
 
 namespace {
@@ -151,6 +153,7 @@ void DeferredWindows::Finish()
 	if (window != nullptr && window->isVisible())
 		window->activateWindow();
 	BuildAll();
+	ShowApplicationIcon();
 }
 
 } // namespace display

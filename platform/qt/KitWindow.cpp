@@ -3,7 +3,9 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 
+#include "ApplicationIcon.h"
 #include "KitAlert.h"
 
 KitWindow::KitWindow(display::InputSink sink, uint32 flags)
@@ -61,4 +63,12 @@ void KitWindow::keyPressEvent(QKeyEvent* event)
 		return;
 	}
 	QWidget::keyPressEvent(event);
+}
+
+// Before the window is mapped, so that the desktop has the icon as it first shows it.
+void KitWindow::showEvent(QShowEvent* event)
+{
+	if (!event->spontaneous())
+		display::ApplyApplicationIcon(this);
+	QWidget::showEvent(event);
 }

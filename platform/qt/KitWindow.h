@@ -20,6 +20,7 @@ public:
 protected:
 	void closeEvent(QCloseEvent* event) override;
 	void keyPressEvent(QKeyEvent* event) override;
+	void showEvent(QShowEvent* event) override;
 
 private:
 	display::InputSink fSink;
