@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,15 @@ const std::vector<std::string> kQuestionTitles = {"Police", "Buy a Bigger Coat",
                                                   "Loan Shark", "Bank"};
 // The travel window's question, below its menu bar.
 constexpr int kQuestionX = 2, kQuestionY = 22, kQuestionWidth = 90, kQuestionHeight = 20;
+
+// After the main window has painted, how long the probe looks for an alert the move brings.
+constexpr auto kAlertWatch = std::chrono::milliseconds(150);
+
+struct MoveTimes {
+	double ms = -1;            // click to the main window painted
+	std::string alert;         // the first alert the move brought, if any
+	double alertMappedMs = -1; // click to that alert mapped
+};
 
 struct Options {
 	int rounds = 15;
@@ -199,37 +209,56 @@ public:
 		return fChild != 0 && WaitTravelWindow();
 	}
 
-	// Milliseconds from the click to the main window painted with the new day; -1 if it never
-	// was. Back on the travel window afterwards.
-	double Move(int location)
+	// From the click to the main window painted with the new day, and to the first alert the
+	// move brings mapped (watched for until kAlertWatch after the paint); ms < 0 if the main
+	// window never was painted. Back on the travel window afterwards.
+	MoveTimes Move(int location)
 	{
+		MoveTimes times;
 		const std::string name = kLocationNames[location];
 		const Clock::time_point clicked =
 		    fScreen.Click(fTravel, kLocationX, kLocationY + kRow * location);
 		Window main = 0;
+		Window alert = 0;
 		std::vector<unsigned long> line;
+		Clock::time_point painted;
+		Clock::time_point alertMapped;
 		const bool arrived = WaitFor([&] {
-			main = fScreen.Find({name});
-			if (main == 0)
-				return false;
-			line = fScreen.Pixels(main, kTimeX, kTimeY, kTimeWidth, kTimeHeight);
-			return HasGreyAndText(line) && line != fLastLine;
+			if (alert == 0) {
+				alert = fScreen.Find(kAlertTitles);
+				if (alert != 0)
+					alertMapped = Clock::now();
+			}
+			if (painted == Clock::time_point()) {
+				main = fScreen.Find({name});
+				if (main == 0)
+					return false;
+				line = fScreen.Pixels(main, kTimeX, kTimeY, kTimeWidth, kTimeHeight);
+				if (!HasGreyAndText(line) || line == fLastLine)
+					return false;
+				painted = Clock::now();
+			}
+			return alert != 0 || Clock::now() - painted > kAlertWatch;
 		});
-		const Clock::time_point done = Clock::now();
-		if (!arrived) {
+		if (!arrived || painted == Clock::time_point()) {
 			std::fprintf(stderr, "%s: no main window for %s\n", fProgram.name.c_str(),
 			             name.c_str());
-			return -1;
+			return times;
 		}
 		fLastLine = line;
+		if (alert != 0) {
+			times.alert = fScreen.Title(alert);
+			times.alertMappedMs = ProbeMillis(alertMapped - clicked);
+		}
 		if (!BackToTravel(main)) {
 			std::fprintf(stderr, "%s: \"Jet\" did not leave %s\n", fProgram.name.c_str(),
 			             name.c_str());
-			return -1;
+			return times;
 		}
 		if (!WaitTravelWindow())
-			return -1;
-		return ProbeMillis(done - clicked);
+			return times;
+		times.ms = ProbeMillis(painted - clicked);
+		return times;
 	}
 
 private:
@@ -282,6 +311,9 @@ private:
 struct Samples {
 	std::vector<double> moves;
 	std::vector<double> roundMedians;
+	std::vector<double> firstMoves;
+	std::vector<double> alertMapped;
+	std::map<std::string, int> alerts;
 };
 
 void Report(const Options& options, const std::vector<Samples>& samples)
@@ -307,6 +339,25 @@ void Report(const Options& options, const std::vector<Samples>& samples)
 		            *std::min_element(ratios.begin(), ratios.end()),
 		            *std::max_element(ratios.begin(), ratios.end()),
 		            ProbeQuantile(moves, 0.99) / ProbeQuantile(samples[0].moves, 0.99));
+	}
+	for (size_t p = 0; p < samples.size(); p++) {
+		const Samples& s = samples[p];
+		std::printf("\n%s: ", options.programs[p].name.c_str());
+		if (!s.firstMoves.empty())
+			std::printf("the first move of a game (counted above) median %.2f ms, max %.2f ms; ",
+			            ProbeQuantile(s.firstMoves, 0.5),
+			            *std::max_element(s.firstMoves.begin(), s.firstMoves.end()));
+		std::printf("%zu of %zu timed moves brought an alert", s.alertMapped.size(),
+		            s.moves.size());
+		for (const auto& [title, n] : s.alerts)
+			std::printf("%s \"%s\" %d", title == s.alerts.begin()->first ? ":" : ",", title.c_str(),
+			            n);
+		if (!s.alertMapped.empty())
+			std::printf("; click to that alert mapped (not yet painted): median %.2f ms, p99 "
+			            "%.2f ms, max %.2f ms",
+			            ProbeQuantile(s.alertMapped, 0.5), ProbeQuantile(s.alertMapped, 0.99),
+			            *std::max_element(s.alertMapped.begin(), s.alertMapped.end()));
+		std::printf("\n");
 	}
 }
 
@@ -341,11 +392,18 @@ int main(int argc, char** argv)
 				return 1;
 			std::vector<double> moves;
 			for (int m = 0; m < options.warmup + options.moves; m++) {
-				const double ms = run.Move(m % kLocations);
-				if (ms < 0)
+				const MoveTimes times = run.Move(m % kLocations);
+				if (times.ms < 0)
 					return 1;
-				if (m >= options.warmup)
-					moves.push_back(ms);
+				if (m < options.warmup)
+					continue;
+				moves.push_back(times.ms);
+				if (m == 0)
+					samples[p].firstMoves.push_back(times.ms);
+				if (!times.alert.empty()) {
+					samples[p].alerts[times.alert]++;
+					samples[p].alertMapped.push_back(times.alertMappedMs);
+				}
 			}
 			samples[p].moves.insert(samples[p].moves.end(), moves.begin(), moves.end());
 			samples[p].roundMedians.push_back(ProbeQuantile(moves, 0.5));
