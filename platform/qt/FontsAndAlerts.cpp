@@ -16,6 +16,14 @@ namespace {
 constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr int kFontPixelSize = 10;
 
+void BuildAlert(const AlertSpec& desc, AlertDone done)
+{
+	auto* alert = new KitAlert(desc, std::move(done));
+	alert->show();
+	alert->raise();
+	alert->activateWindow();
+}
+
 } // namespace
 
 QFont PlainFont()
@@ -70,10 +78,12 @@ void ShowAlert(const AlertSpec& desc, AlertDone done)
 			return;
 		// The window waiting to be activated takes the focus first, and the alert after it.
 		DeferredWindows::Finish();
-		auto* alert = new KitAlert(desc, done);
-		alert->show();
-		alert->raise();
-		alert->activateWindow();
+		// The window just shown (the main window after a move, with the day's prices) is on the
+		// screen before the alert over it is built.
+		if (KitWindow::AnyUnpainted() || KitAlert::AnyHeld())
+			KitAlert::Hold(desc, done, &BuildAlert);
+		else
+			BuildAlert(desc, done);
 	});
 	if (refused || !IsReady())
 		done(-1);
