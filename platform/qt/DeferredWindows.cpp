@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "ApplicationIcon.h"
+#include "KitAlert.h"
 
 namespace display {
 
@@ -154,6 +155,7 @@ void DeferredWindows::Finish()
 		window->activateWindow();
 	BuildAll();
 	ShowApplicationIcon();
+	KitAlert::Rehearse();
 }
 
 } // namespace display

@@ -202,6 +202,18 @@ void KitAlert::Hold(const display::AlertSpec& desc, display::AlertDone done, Bui
 	QTimer::singleShot(kHoldMs, qApp, [] { BuildHeld(); });
 }
 
+void KitAlert::Rehearse()
+{
+	display::AlertSpec spec;
+	spec.title = "Rehearsal";
+	spec.text = "A line long enough to be wrapped, as the game's news and offers are.";
+	spec.labels = {"No", "Yes"};
+	spec.type = B_INFO_ALERT;
+	KitAlert alert(spec, nullptr);
+	alert.ensurePolished();
+	alert.adjustSize();
+}
+
 bool KitAlert::AnyHeld()
 {
 	return !sHeld.empty();

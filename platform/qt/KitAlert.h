@@ -34,6 +34,9 @@ public:
 	static bool AnyHeld();
 	// Builds the held alerts, in the order they were asked for.
 	static void BuildHeld();
+	// Lays out an alert that is never shown, so that the first real one finds Qt's code and
+	// the style's pictures ready.
+	static void Rehearse();
 
 protected:
 	void keyPressEvent(QKeyEvent* event) override;
