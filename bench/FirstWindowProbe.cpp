@@ -41,7 +41,23 @@ struct RunResult {
 	bool ok = false;
 	double mappedMs = 0;
 	double paintedMs = -1; // -1: the window's pixels never changed
+	double peakMiB = -1;   // the program's peak resident memory when it had painted
 };
+
+// VmHWM from /proc: the most the process has held in memory so far; -1 if it cannot be read.
+double PeakMiB(pid_t child)
+{
+	std::FILE* status = std::fopen(("/proc/" + std::to_string(child) + "/status").c_str(), "r");
+	if (status == nullptr)
+		return -1;
+	char line[256];
+	double kib = -1;
+	while (std::fgets(line, sizeof line, status) != nullptr)
+		if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+			break;
+	std::fclose(status);
+	return kib < 0 ? -1 : kib / 1024;
+}
 
 bool ParseOptions(int argc, char** argv, Options* options)
 {
@@ -81,8 +97,10 @@ public:
 			result.ok = true;
 			result.mappedMs = ProbeMillis(mapped - start);
 			const Clock::time_point painted = WaitPainted(window, before, start + kDeadline);
-			if (painted != Clock::time_point())
+			if (painted != Clock::time_point()) {
 				result.paintedMs = ProbeMillis(painted - start);
+				result.peakMiB = PeakMiB(child);
+			}
 		}
 		EndProbeProgram(child);
 		XDestroyImage(before);
@@ -221,14 +239,17 @@ int main(int argc, char** argv)
 	XSetErrorHandler(IgnoreXErrors);
 	Watcher watcher(display);
 	const size_t count = options.programs.size();
-	std::vector<std::vector<double>> mapped(count), painted(count);
+	std::vector<std::vector<double>> mapped(count), painted(count), peak(count);
 	// ratios[p][q]: program p's painted time over program q's, one a round.
 	std::vector<std::vector<std::vector<double>>> ratios(count,
 	                                                     std::vector<std::vector<double>>(count));
+	std::vector<std::vector<std::vector<double>>> memoryRatios(
+	    count, std::vector<std::vector<double>>(count));
 	int failures = 0;
 	for (int run = 0; run < options.warmup + options.runs; run++) {
 		const bool counted = run >= options.warmup;
 		std::vector<double> round(count, -1);
+		std::vector<double> roundPeak(count, -1);
 		for (size_t k = 0; k < count; k++) {
 			const size_t p = (k + size_t(run)) % count;
 			const ProbeProgram& program = options.programs[p];
@@ -247,11 +268,19 @@ int main(int argc, char** argv)
 			if (result.paintedMs >= 0)
 				painted[p].push_back(result.paintedMs);
 			round[p] = result.paintedMs;
+			if (result.peakMiB > 0) {
+				peak[p].push_back(result.peakMiB);
+				roundPeak[p] = result.peakMiB;
+			}
 		}
 		for (size_t p = 0; p < count && counted; p++)
 			for (size_t q = 0; q < count; q++)
-				if (p != q && round[p] >= 0 && round[q] > 0)
-					ratios[p][q].push_back(round[p] / round[q]);
+				if (p != q) {
+					if (round[p] >= 0 && round[q] > 0)
+						ratios[p][q].push_back(round[p] / round[q]);
+					if (roundPeak[p] > 0 && roundPeak[q] > 0)
+						memoryRatios[p][q].push_back(roundPeak[p] / roundPeak[q]);
+				}
 	}
 	for (size_t p = 0; p < count; p++) {
 		std::printf("\nprogram %zu, \"%s\" (", p + 1, options.programs[p].name.c_str());
@@ -268,6 +297,19 @@ int main(int argc, char** argv)
 				            q + 1, options.programs[q].command[0], ProbeQuantile(ratios[p][q], 0.5),
 				            *std::min_element(ratios[p][q].begin(), ratios[p][q].end()),
 				            *std::max_element(ratios[p][q].begin(), ratios[p][q].end()));
+		if (!peak[p].empty())
+			std::printf("peak memory at the first paint: median %.1f MiB  min %.1f  max %.1f\n",
+			            ProbeQuantile(peak[p], 0.5),
+			            *std::min_element(peak[p].begin(), peak[p].end()),
+			            *std::max_element(peak[p].begin(), peak[p].end()));
+		for (size_t q = 0; q < count; q++)
+			if (q != p && !memoryRatios[p][q].empty())
+				std::printf(
+				    "peak memory to program %zu (%s), by round: median %.3fx  min %.3fx  max "
+				    "%.3fx\n",
+				    q + 1, options.programs[q].command[0], ProbeQuantile(memoryRatios[p][q], 0.5),
+				    *std::min_element(memoryRatios[p][q].begin(), memoryRatios[p][q].end()),
+				    *std::max_element(memoryRatios[p][q].begin(), memoryRatios[p][q].end()));
 	}
 	XCloseDisplay(display);
 	return failures == 0 ? 0 : 1;

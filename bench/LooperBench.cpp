@@ -1,6 +1,6 @@
 // Messages per second from one thread to another: the kit's loopers against a queue of the same
-// messages and against the bare floor, a queue of 8-byte structs. The two threads of every arm
-// are pinned to the same two CPUs.
+// messages and against two floors of 8-byte structs, a plain queue and a batched one. The two
+// threads of every arm are pinned to the same two CPUs.
 #include <pthread.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Comparison.h"
 #include "Cpus.h"
@@ -316,6 +317,86 @@ private:
 	std::thread fConsumer;
 };
 
+// The batched floor: the same 8-byte structs by value in one vector, which the consumer takes
+// whole; the producer wakes it only when it has gone to sleep, so a steady stream costs one
+// lock per item and no system call. A reference, not a goal: it carries no message.
+class BatchedFloor {
+public:
+	explicit BatchedFloor(int64 batch) : fBatch(batch)
+	{
+		fConsumer = std::thread([this] {
+			bench::PinThisThread(gReceiverCpu);
+			pthread_setname_np(pthread_self(), "batched receiver");
+			Consume();
+		});
+	}
+
+	~BatchedFloor()
+	{
+		{
+			std::lock_guard lock(fMutex);
+			fStop = true;
+		}
+		fCondition.notify_one();
+		fConsumer.join();
+	}
+
+	double Run()
+	{
+		return TimeBatches(fTally, &fTotal, fBatch, [this] {
+			for (int64 i = 0; i < fBatch; i++)
+				Push(Item8{kMsgItem, int32(i)});
+		});
+	}
+
+private:
+	void Push(Item8 item)
+	{
+		bool wake = false;
+		{
+			std::lock_guard lock(fMutex);
+			fItems.push_back(item);
+			wake = fSleeping;
+			fSleeping = false;
+		}
+		if (wake)
+			fCondition.notify_one();
+	}
+
+	void Consume()
+	{
+		std::vector<Item8> taken;
+		while (true) {
+			{
+				std::unique_lock lock(fMutex);
+				while (fItems.empty() && !fStop) {
+					fSleeping = true;
+					fCondition.wait(lock);
+				}
+				if (fItems.empty())
+					return;
+				taken.swap(fItems);
+			}
+			for (const Item8& item : taken) {
+				fSum += item.value;
+				fTally.Arrive();
+			}
+			taken.clear();
+		}
+	}
+
+	Tally fTally;
+	int64 fTotal = 0;
+	int64 fBatch;
+	int64 fSum = 0;
+	std::mutex fMutex;
+	std::condition_variable fCondition;
+	std::vector<Item8> fItems;
+	bool fSleeping = false;
+	bool fStop = false;
+	std::thread fConsumer;
+};
+
 // The same plain queue carrying what the kit carries: a copy of each posted message, read
 // and dropped by the consumer. A message with the stop code ends it.
 class MessageQueue {
@@ -393,14 +474,16 @@ int main(int argc, char** argv)
 		std::vector<std::shared_ptr<void>> keep;
 		const std::string floor = "bare floor" + n;
 		AddArm(comparison, keep, floor, batch, {}, std::make_shared<BareFloor>(batch));
+		const std::string batched = "batched floor" + n;
+		AddArm(comparison, keep, batched, batch, {floor}, std::make_shared<BatchedFloor>(batch));
 		for (int field = 0; field <= 1; field++) {
 			const std::string what = field == 0 ? ", no field" + n : ", one int32" + n;
 			const std::string queue = "queue of messages" + what;
 			AddArm(comparison, keep, queue, batch, {floor},
 			       std::make_shared<MessageQueue>(batch, field == 1));
-			AddArm(comparison, keep, "kit thread to looper" + what, batch, {floor, queue},
+			AddArm(comparison, keep, "kit thread to looper" + what, batch, {floor, batched, queue},
 			       std::make_shared<KitThreadToLooper>(batch, field == 1));
-			AddArm(comparison, keep, "kit looper to looper" + what, batch, {floor, queue},
+			AddArm(comparison, keep, "kit looper to looper" + what, batch, {floor, batched, queue},
 			       std::make_shared<KitLooperToLooper>(batch, field == 1));
 		}
 		ok = comparison.RunAndPrint(options) && ok;

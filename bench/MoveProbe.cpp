@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,18 @@ const std::vector<std::string> kQuestionTitles = {"Police", "Buy a Bigger Coat",
                                                   "Loan Shark", "Bank"};
 // The travel window's question, below its menu bar.
 constexpr int kQuestionX = 2, kQuestionY = 22, kQuestionWidth = 90, kQuestionHeight = 20;
+
+// After the main window has painted, how long the probe looks for an alert the move brings.
+constexpr auto kAlertWatch = std::chrono::milliseconds(150);
+
+struct MoveTimes {
+	double ms = -1;             // click to the main window painted
+	std::string alert;          // the first alert the move brought, if any
+	double alertMappedMs = -1;  // click to that alert mapped
+	double alertPaintedMs = -1; // click to that alert painted
+	// What the player must see first: the alert if the move brought one, else the main window.
+	double SeenMs() const { return alertPaintedMs >= 0 ? alertPaintedMs : ms; }
+};
 
 struct Options {
 	int rounds = 15;
@@ -130,6 +143,16 @@ public:
 		return pixels;
 	}
 
+	bool Size(Window window, int* width, int* height)
+	{
+		XWindowAttributes attributes;
+		if (XGetWindowAttributes(fDisplay, window, &attributes) == 0)
+			return false;
+		*width = attributes.width;
+		*height = attributes.height;
+		return true;
+	}
+
 	// The pointer goes there first; the time is taken just before the press is sent.
 	Clock::time_point Click(Window window, int x, int y)
 	{
@@ -170,6 +193,25 @@ bool HasGreyAndText(const std::vector<unsigned long>& pixels)
 	return grey && text;
 }
 
+bool AllGrey(const std::vector<unsigned long>& pixels)
+{
+	return !pixels.empty()
+	       && std::all_of(pixels.begin(), pixels.end(), [](unsigned long p) { return p == kGrey; });
+}
+
+// An alert painted: its margins plain grey all along its top and its left edge (a window
+// mapped but not yet drawn shows whatever was under it, here the main window's frames and
+// labels), and something drawn inside (its icon, text or buttons).
+bool AlertPainted(XDesktop& screen, Window alert)
+{
+	int width = 0, height = 0;
+	if (!screen.Size(alert, &width, &height) || width < 8 || height < 8)
+		return false;
+	return AllGrey(screen.Pixels(alert, 0, 2, width, 1))
+	       && AllGrey(screen.Pixels(alert, 2, 0, 1, height))
+	       && HasGreyAndText(screen.Pixels(alert, 0, 0, width, height));
+}
+
 // Polled every kPoll: an X server asked without a pause serves its other clients late.
 template <typename Check>
 bool WaitFor(Check&& check)
@@ -199,37 +241,62 @@ public:
 		return fChild != 0 && WaitTravelWindow();
 	}
 
-	// Milliseconds from the click to the main window painted with the new day; -1 if it never
-	// was. Back on the travel window afterwards.
-	double Move(int location)
+	// From the click to the main window painted with the new day, and to the first alert the
+	// move brings mapped (watched for until kAlertWatch after the paint); ms < 0 if the main
+	// window never was painted. Back on the travel window afterwards.
+	MoveTimes Move(int location)
 	{
+		MoveTimes times;
 		const std::string name = kLocationNames[location];
 		const Clock::time_point clicked =
 		    fScreen.Click(fTravel, kLocationX, kLocationY + kRow * location);
 		Window main = 0;
+		Window alert = 0;
 		std::vector<unsigned long> line;
+		Clock::time_point painted;
+		Clock::time_point alertMapped;
+		Clock::time_point alertPainted;
 		const bool arrived = WaitFor([&] {
-			main = fScreen.Find({name});
-			if (main == 0)
-				return false;
-			line = fScreen.Pixels(main, kTimeX, kTimeY, kTimeWidth, kTimeHeight);
-			return HasGreyAndText(line) && line != fLastLine;
+			if (alert == 0) {
+				alert = fScreen.Find(kAlertTitles);
+				if (alert != 0)
+					alertMapped = Clock::now();
+			}
+			if (alert != 0 && alertPainted == Clock::time_point() && AlertPainted(fScreen, alert))
+				alertPainted = Clock::now();
+			if (painted == Clock::time_point()) {
+				main = fScreen.Find({name});
+				if (main == 0)
+					return false;
+				line = fScreen.Pixels(main, kTimeX, kTimeY, kTimeWidth, kTimeHeight);
+				if (!HasGreyAndText(line) || line == fLastLine)
+					return false;
+				painted = Clock::now();
+			}
+			if (alert != 0)
+				return alertPainted != Clock::time_point();
+			return Clock::now() - painted > kAlertWatch;
 		});
-		const Clock::time_point done = Clock::now();
-		if (!arrived) {
+		if (!arrived || painted == Clock::time_point()) {
 			std::fprintf(stderr, "%s: no main window for %s\n", fProgram.name.c_str(),
 			             name.c_str());
-			return -1;
+			return times;
 		}
 		fLastLine = line;
+		if (alert != 0) {
+			times.alert = fScreen.Title(alert);
+			times.alertMappedMs = ProbeMillis(alertMapped - clicked);
+			times.alertPaintedMs = ProbeMillis(alertPainted - clicked);
+		}
 		if (!BackToTravel(main)) {
 			std::fprintf(stderr, "%s: \"Jet\" did not leave %s\n", fProgram.name.c_str(),
 			             name.c_str());
-			return -1;
+			return times;
 		}
 		if (!WaitTravelWindow())
-			return -1;
-		return ProbeMillis(done - clicked);
+			return times;
+		times.ms = ProbeMillis(painted - clicked);
+		return times;
 	}
 
 private:
@@ -282,31 +349,75 @@ private:
 struct Samples {
 	std::vector<double> moves;
 	std::vector<double> roundMedians;
+	std::vector<double> firstMoves;
+	std::vector<double> alertMapped;
+	std::vector<double> alertPainted;
+	std::vector<double> seen;
+	std::vector<double> seenRoundMedians;
+	std::vector<double> firstSeen;
+	std::map<std::string, int> alerts;
 };
 
-void Report(const Options& options, const std::vector<Samples>& samples)
+std::string Spread(const std::vector<double>& values)
 {
-	std::printf("\nMoves, click to the main window painted: %d rounds of %d moves, ms\n",
-	            options.rounds, options.moves);
+	if (values.empty())
+		return "none";
+	char text[128];
+	std::snprintf(text, sizeof text, "median %.2f ms, p99 %.2f ms, max %.2f ms",
+	              ProbeQuantile(values, 0.5), ProbeQuantile(values, 0.99),
+	              *std::max_element(values.begin(), values.end()));
+	return text;
+}
+
+// One table: every program's moves, and each against the first program's in the same rounds.
+void Table(const Options& options, const std::vector<Samples>& samples, const char* what,
+           std::vector<double> Samples::*moves, std::vector<double> Samples::*roundMedians)
+{
+	std::printf("\nMoves, click to %s: %d rounds of %d moves, ms\n", what, options.rounds,
+	            options.moves);
 	std::printf("| program | median | p99 | min | max | median to baseline, by round | p99 to "
 	            "baseline |\n|---|---|---|---|---|---|---|\n");
+	const std::vector<double>& base = samples[0].*moves;
 	for (size_t p = 0; p < samples.size(); p++) {
-		const std::vector<double>& moves = samples[p].moves;
+		const std::vector<double>& all = samples[p].*moves;
 		std::printf("| %s | %.2f | %.2f | %.2f | %.2f | ", options.programs[p].name.c_str(),
-		            ProbeQuantile(moves, 0.5), ProbeQuantile(moves, 0.99),
-		            *std::min_element(moves.begin(), moves.end()),
-		            *std::max_element(moves.begin(), moves.end()));
+		            ProbeQuantile(all, 0.5), ProbeQuantile(all, 0.99),
+		            *std::min_element(all.begin(), all.end()),
+		            *std::max_element(all.begin(), all.end()));
 		if (p == 0) {
 			std::printf("baseline | baseline |\n");
 			continue;
 		}
 		std::vector<double> ratios;
-		for (size_t r = 0; r < samples[p].roundMedians.size(); r++)
-			ratios.push_back(samples[p].roundMedians[r] / samples[0].roundMedians[r]);
+		for (size_t r = 0; r < (samples[p].*roundMedians).size(); r++)
+			ratios.push_back((samples[p].*roundMedians)[r] / (samples[0].*roundMedians)[r]);
 		std::printf("%.2fx [%.2f to %.2f] | %.2fx |\n", ProbeQuantile(ratios, 0.5),
 		            *std::min_element(ratios.begin(), ratios.end()),
 		            *std::max_element(ratios.begin(), ratios.end()),
-		            ProbeQuantile(moves, 0.99) / ProbeQuantile(samples[0].moves, 0.99));
+		            ProbeQuantile(all, 0.99) / ProbeQuantile(base, 0.99));
+	}
+}
+
+void Report(const Options& options, const std::vector<Samples>& samples)
+{
+	Table(options, samples, "the main window painted", &Samples::moves, &Samples::roundMedians);
+	Table(options, samples, "the first thing to see painted (the alert, if the move brings one)",
+	      &Samples::seen, &Samples::seenRoundMedians);
+	for (size_t p = 0; p < samples.size(); p++) {
+		const Samples& s = samples[p];
+		std::printf("\n%s: %zu of %zu timed moves brought an alert",
+		            options.programs[p].name.c_str(), s.alertMapped.size(), s.moves.size());
+		for (const auto& [title, n] : s.alerts)
+			std::printf("%s \"%s\" %d", title == s.alerts.begin()->first ? ":" : ",", title.c_str(),
+			            n);
+		std::printf("\n  the first move of a game, to the main window painted: %s\n",
+		            Spread(s.firstMoves).c_str());
+		std::printf("  the first move of a game, to the first thing to see: %s\n",
+		            Spread(s.firstSeen).c_str());
+		std::printf("  moves with an alert, to the alert mapped: %s\n",
+		            Spread(s.alertMapped).c_str());
+		std::printf("  moves with an alert, to the alert painted: %s\n",
+		            Spread(s.alertPainted).c_str());
 	}
 }
 
@@ -340,13 +451,27 @@ int main(int argc, char** argv)
 			if (!run.Start())
 				return 1;
 			std::vector<double> moves;
+			std::vector<double> seen;
 			for (int m = 0; m < options.warmup + options.moves; m++) {
-				const double ms = run.Move(m % kLocations);
-				if (ms < 0)
+				const MoveTimes times = run.Move(m % kLocations);
+				if (times.ms < 0)
 					return 1;
-				if (m >= options.warmup)
-					moves.push_back(ms);
+				if (m < options.warmup)
+					continue;
+				moves.push_back(times.ms);
+				seen.push_back(times.SeenMs());
+				if (m == 0) {
+					samples[p].firstMoves.push_back(times.ms);
+					samples[p].firstSeen.push_back(times.SeenMs());
+				}
+				if (!times.alert.empty()) {
+					samples[p].alerts[times.alert]++;
+					samples[p].alertMapped.push_back(times.alertMappedMs);
+					samples[p].alertPainted.push_back(times.alertPaintedMs);
+				}
 			}
+			samples[p].seen.insert(samples[p].seen.end(), seen.begin(), seen.end());
+			samples[p].seenRoundMedians.push_back(ProbeQuantile(seen, 0.5));
 			samples[p].moves.insert(samples[p].moves.end(), moves.begin(), moves.end());
 			samples[p].roundMedians.push_back(ProbeQuantile(moves, 0.5));
 			std::printf("round %2d %s: median %.2f ms, max %.2f ms\n", round,

@@ -10,9 +10,11 @@
 #include <ctime>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -210,10 +212,19 @@ int main(int argc, char** argv)
 	// The game draws its bevels afresh (its display keeps no pixmap cache), so the twin does
 	// the same drawing.
 	QPixmapCache::setCacheLimit(0);
+	// The same pictures as the game's, read as the game reads them (as PNG, without asking
+	// every image plugin), and given to every window the plain way, before the first.
 	QIcon icon;
 	for (int i = 0; i < kSkelvaneIconCount; i++) {
-		QImage image;
-		if (image.loadFromData(kSkelvaneIcons[i].png, int(kSkelvaneIcons[i].size), "PNG"))
+		QByteArray bytes =
+		    QByteArray::fromRawData(reinterpret_cast<const char*>(kSkelvaneIcons[i].png),
+		                            qsizetype(kSkelvaneIcons[i].size));
+		QBuffer buffer(&bytes);
+		buffer.open(QIODevice::ReadOnly);
+		QImageReader reader(&buffer, "png");
+		reader.setAutoDetectImageFormat(false);
+		const QImage image = reader.read();
+		if (!image.isNull())
 			icon.addPixmap(QPixmap::fromImage(image));
 	}
 	QApplication::setWindowIcon(icon);

@@ -3,7 +3,10 @@
 # click on a location of the travel window to the main window painted with the new day, the
 # game against its plain-Qt twin (the baseline). Figures, not pass or fail.
 #
-#   bench/moves.sh [BUILD_DIR] [ROUNDS] [MOVES]     (defaults: build/default, 15, 20)
+#   bench/moves.sh [BUILD_DIR] [ROUNDS] [MOVES] [SEED]     (defaults: build/default, 15, 20, 1)
+#
+# Every move counts, the first of each game too. The game plays SEED every round, so each run
+# meets the same days and the same alerts; the probe reports which.
 #
 # Needs the build's app/skelvane and bench/{move_probe,plain_qt_game} (move_probe is built
 # where libxtst-dev is installed), Xvfb, dbus-run-session and fonts-dejavu-core.
@@ -12,13 +15,14 @@ set -eu
 build=${1:-build/default}
 rounds=${2:-15}
 moves=${3:-20}
+seed=${4:-1}
 
 . "$(dirname "$0")/probe-session.sh"
 probe_enter_xvfb SKELVANE_MOVES_INSIDE_XVFB "$0" "$@"
 probe_need moves.sh "$build" app/skelvane bench/move_probe bench/plain_qt_game
 probe_fresh_home
 
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-"$build/bench/move_probe" --rounds "$rounds" --moves "$moves" --warmup 2 \
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, load average: $(cut -d ' ' -f 1-3 /proc/loadavg), seed $seed"
+"$build/bench/move_probe" --rounds "$rounds" --moves "$moves" --warmup 0 \
 	"plain Qt twin" "$build/bench/plain_qt_game" \
-	:: "skelvane" "$build/app/skelvane"
+	:: "skelvane" "$build/app/skelvane" --seed "$seed"

@@ -14,7 +14,7 @@ foreach(png ${pngs})
   math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE ${OUTPUT_DIR}/SkelvaneIcons.h
-"// The program's icon, drawn from packaging/icons/skelvane.svg at build time, in every size.
+"// The program's icon, drawn from packaging/icons/skelvane.svg at build time, in the sizes a window's icon is shown at.
 #pragma once
 
 #include <cstddef>

@@ -11,6 +11,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ApplicationIcon.h"
+#include "KitAlert.h"
+
 namespace display {
 
 namespace {
@@ -151,6 +154,8 @@ void DeferredWindows::Finish()
 	if (window != nullptr && window->isVisible())
 		window->activateWindow();
 	BuildAll();
+	ShowApplicationIcon();
+	KitAlert::Rehearse();
 }
 
 } // namespace display

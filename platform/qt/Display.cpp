@@ -4,11 +4,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "ApplicationIcon.h"
 #include "DeferredWindows.h"
 #include "Dispatcher.h"
 #include "DisplayState.h"
 #include "KitAccessible.h"
 #include "KitAlert.h"
+#include "KitStyle.h"
 
 namespace display {
 
@@ -52,7 +54,7 @@ bool Initialize()
 		return true;
 	sState = new State;
 	if (QApplication::instance() == nullptr) {
-		QApplication::setStyle(QStringLiteral("Fusion"));
+		QApplication::setStyle(new KitStyle);
 		sState->application = std::make_unique<QApplication>(sArgc, sArgv);
 	}
 	// The application keeps the desktop's palette and font, for whatever Qt shows of its own
@@ -81,6 +83,7 @@ void Shutdown()
 	for (auto& [handle, window] : sState->windows)
 		delete window.widget.data();
 	dispatcher::Stop();
+	ForgetApplicationIcon();
 	delete sState;
 	sState = nullptr;
 }

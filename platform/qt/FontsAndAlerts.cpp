@@ -9,6 +9,20 @@
 
 namespace display {
 
+namespace {
+
+void BuildAlert(const AlertSpec& desc, AlertDone done)
+{
+	auto* alert = new KitAlert(desc, std::move(done));
+	// Centred over the window that asked, and no entry of its own in the task bar.
+	StayOver(alert, ParentFor(desc.window));
+	alert->show();
+	alert->raise();
+	alert->activateWindow();
+}
+
+} // namespace
+
 float StringWidth(const std::string& text)
 {
 	float width = 0;
@@ -56,12 +70,12 @@ void ShowAlert(const AlertSpec& desc, AlertDone done)
 			return;
 		// The window waiting to be activated takes the focus first, and the alert after it.
 		DeferredWindows::Finish();
-		auto* alert = new KitAlert(desc, done);
-		// Centred over the window that asked, and no entry of its own in the task bar.
-		StayOver(alert, ParentFor(desc.window));
-		alert->show();
-		alert->raise();
-		alert->activateWindow();
+		// The window just shown (the main window after a move, with the day's prices) is on the
+		// screen before the alert over it is built.
+		if (KitWindow::AnyUnpainted() || KitAlert::AnyHeld())
+			KitAlert::Hold(desc, done, &BuildAlert);
+		else
+			BuildAlert(desc, done);
 	});
 	if (refused || !IsReady())
 		done(-1);

@@ -2,6 +2,7 @@
 #include "KitAlert.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "KitLook.h"
@@ -18,6 +20,17 @@
 namespace {
 
 std::vector<KitAlert*> sOpen;
+
+// Should the window's paint not come, its alert is built anyway after this.
+constexpr int kHoldMs = 100;
+
+struct Held {
+	display::AlertSpec spec;
+	display::AlertDone done;
+	KitAlert::Builder build;
+};
+
+std::deque<Held> sHeld;
 
 constexpr int kTextWidth = 280;
 constexpr int kFixedButtonWidth = 100;
@@ -145,7 +158,7 @@ std::vector<QPushButton*> KitAlert::Buttons() const
 
 bool KitAlert::AnyOpen()
 {
-	return !sOpen.empty();
+	return !sOpen.empty() || !sHeld.empty();
 }
 
 KitAlert* KitAlert::Newest()
@@ -155,7 +168,7 @@ KitAlert* KitAlert::Newest()
 
 int32 KitAlert::CountOpen()
 {
-	return int32(sOpen.size());
+	return int32(sOpen.size() + sHeld.size());
 }
 
 void KitAlert::AnswerAll(int32 index)
@@ -163,6 +176,11 @@ void KitAlert::AnswerAll(int32 index)
 	const auto open = sOpen;
 	for (KitAlert* alert : open)
 		alert->Answer(index);
+	std::deque<Held> held;
+	held.swap(sHeld);
+	for (Held& alert : held)
+		if (alert.done)
+			alert.done(index);
 }
 
 void KitAlert::AnswerAllOf(int32 owner, int32 index)
@@ -171,6 +189,50 @@ void KitAlert::AnswerAllOf(int32 owner, int32 index)
 	for (KitAlert* alert : open)
 		if (alert->fSpec.owner == owner)
 			alert->Answer(index);
+	std::deque<Held> answered;
+	for (auto it = sHeld.begin(); it != sHeld.end();) {
+		if (it->spec.owner == owner) {
+			answered.push_back(std::move(*it));
+			it = sHeld.erase(it);
+		} else {
+			++it;
+		}
+	}
+	for (Held& alert : answered)
+		if (alert.done)
+			alert.done(index);
+}
+
+void KitAlert::Hold(const display::AlertSpec& desc, display::AlertDone done, Builder build)
+{
+	sHeld.push_back(Held{desc, std::move(done), build});
+	QTimer::singleShot(kHoldMs, qApp, [] { BuildHeld(); });
+}
+
+void KitAlert::Rehearse()
+{
+	display::AlertSpec spec;
+	spec.title = "Rehearsal";
+	spec.text = "A line long enough to be wrapped, as the game's news and offers are.";
+	spec.labels = {"No", "Yes"};
+	spec.type = B_INFO_ALERT;
+	KitAlert alert(spec, nullptr);
+	alert.ensurePolished();
+	alert.adjustSize();
+}
+
+bool KitAlert::AnyHeld()
+{
+	return !sHeld.empty();
+}
+
+void KitAlert::BuildHeld()
+{
+	while (!sHeld.empty()) {
+		Held next = std::move(sHeld.front());
+		sHeld.pop_front();
+		next.build(next.spec, std::move(next.done));
+	}
 }
 
 // Enter presses the focused button, the last one until the player moves. Escape presses the

@@ -1,12 +1,39 @@
 // The top-level widget of a kit window.
 #include "KitWindow.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 
+#include "ApplicationIcon.h"
 #include "KitAccessible.h"
 #include "KitAlert.h"
+
+namespace {
+
+// Shown, and not painted since.
+std::vector<KitWindow*> sUnpainted;
+
+// Once no window shown waits for its paint, the alerts held for it are built, after Qt has
+// sent the picture.
+void Forget(KitWindow* window)
+{
+	sUnpainted.erase(std::remove(sUnpainted.begin(), sUnpainted.end(), window), sUnpainted.end());
+	if (sUnpainted.empty() && KitAlert::AnyHeld())
+		QTimer::singleShot(0, qApp, [] {
+			if (!KitWindow::AnyUnpainted())
+				KitAlert::BuildHeld();
+		});
+}
+
+} // namespace
 
 KitWindow::KitWindow(display::InputSink sink, uint32 flags)
     : fSink(std::move(sink)), fClosable(!(flags & B_NOT_CLOSABLE))
@@ -86,6 +113,17 @@ bool KitWindow::OpenMenu()
 	return true;
 }
 
+KitWindow::~KitWindow()
+{
+	Forget(this);
+}
+
+bool KitWindow::AnyUnpainted()
+{
+	return !sUnpainted.empty();
+}
+
+// Before the window is mapped, so that the desktop has the icon as it first shows it.
 void KitWindow::showEvent(QShowEvent* event)
 {
 	if (!fShown)
@@ -94,5 +132,28 @@ void KitWindow::showEvent(QShowEvent* event)
 	// The focused button shows its ring from the start, not only after the first Tab: a
 	// player on the keyboard needs to see where a key goes.
 	setAttribute(Qt::WA_KeyboardFocusChange);
+	if (!event->spontaneous()) {
+		display::ApplyApplicationIcon(this);
+		if (std::find(sUnpainted.begin(), sUnpainted.end(), this) == sUnpainted.end())
+			sUnpainted.push_back(this);
+		if (QWindow* native = windowHandle())
+			native->installEventFilter(this);
+	}
 	QWidget::showEvent(event);
+}
+
+void KitWindow::hideEvent(QHideEvent* event)
+{
+	if (!event->spontaneous())
+		Forget(this);
+	QWidget::hideEvent(event);
+}
+
+// Qt paints an exposed window and sends its pixels while it handles the expose, so what
+// Forget queues from here runs once the picture is on its way to the screen.
+bool KitWindow::eventFilter(QObject* watched, QEvent* event)
+{
+	if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+		Forget(this);
+	return QWidget::eventFilter(watched, event);
 }

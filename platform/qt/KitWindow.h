@@ -10,6 +10,7 @@
 class KitWindow : public QWidget {
 public:
 	KitWindow(display::InputSink sink, uint32 flags);
+	~KitWindow() override;
 
 	void Report(display::Input input, int32 token);
 	void SetDefaultButton(QPushButton* button);
@@ -18,10 +19,15 @@ public:
 	QPushButton* CancelButton() const { return fCancel; }
 	bool WasShown() const { return fShown; }
 
+	// Whether a window has been shown and not painted since.
+	static bool AnyUnpainted();
+
 protected:
 	void closeEvent(QCloseEvent* event) override;
 	void keyPressEvent(QKeyEvent* event) override;
 	void showEvent(QShowEvent* event) override;
+	void hideEvent(QHideEvent* event) override;
+	bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
 	bool OpenMenu();

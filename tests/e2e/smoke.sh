@@ -45,12 +45,34 @@ has_size() {
   [[ "$(x_size "$1")" == "$want" ]] || fail "window $1 is $(x_size "$1"), not $want"
 }
 
+icon_sizes() {
+  xprop -id "$1" -notype _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' || true
+}
+
+# The window's icon, once the first window has painted: the two sizes a desktop shows a window
+# at, and no other.
 has_icon() {
-  local sizes size
-  sizes=$(xprop -id "$1" -notype _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
-  for size in 48 64 128; do
-    [[ "$sizes" == *"Icon ($size x $size)"* ]] || fail "no $size px icon on window $1: $sizes"
+  local end=$((SECONDS + deadline)) sizes
+  while ((SECONDS < end)); do
+    sizes=$(icon_sizes "$1")
+    [[ -n "$sizes" ]] && break
+    sleep 0.05
   done
+  [[ "$sizes" == "Icon (48 x 48) Icon (64 x 64) " ]] || fail "window $1 has the icons: $sizes"
+}
+
+# An alert is kept over its window and carries no icon of its own.
+has_no_icon() {
+  local sizes
+  sizes=$(icon_sizes "$1")
+  [[ -z "$sizes" ]] || fail "window $1 carries an icon of its own: $sizes"
+}
+
+# The pictures the game reads are PNGs, and Qt reads those itself: no image plugin is loaded.
+no_image_plugins() {
+  if grep -o 'imageformats/[^ ]*' "/proc/$pid/maps" | sort -u | grep .; then
+    fail "image plugins loaded"
+  fi
 }
 
 # With this seed the first two days bring no chase, offer or news: only the Bronx's visits.
@@ -107,12 +129,15 @@ case "$scenario" in
     ends_cleanly
     ;;
   window-icon)
-    # The icon drawn from the SVG at build time, in the sizes the X platform passes on.
+    # The icon drawn from the SVG at build time, on the windows a desktop lists.
     has_icon "$jet"
     x_click "$jet" 48 61
     bronx=$(x_window Bronx) || fail "no main window after choosing the Bronx"
     has_icon "$bronx"
+    shark=$(x_alert "Loan Shark") || fail "the loan shark was not offered"
+    has_no_icon "$shark"
     decline_bronx
+    no_image_plugins
     x_click "$bronx" 89 268
     jet=$(x_window Jet) || fail "Jet did not bring the travel window back"
     x_click "$jet" 20 10
