@@ -22,7 +22,6 @@
 
 #include "GameMessages.h"
 #include "HighScoreRules.h"
-#include "SafeSave.h"
 #include "Storage.h"
 #include "TextMessage.h"
 
@@ -420,8 +419,8 @@ status_t HighScoreFile::SaveChecked(const HighScoreNames& names, const HighScore
 		return now == *read ? B_OK : kNotATable;
 	};
 	int error = 0;
-	const status_t status = SafeSave::Replace(
-	    fPath, text, read != nullptr ? SafeSave::Check(unchanged) : nullptr, &error);
+	const status_t status = save_file_safely(
+	    fPath.c_str(), text, read != nullptr ? SaveCheck(unchanged) : nullptr, &error);
 	if (status != B_OK && status != kNotATable)
 		*why = Phrase(error);
 	return status;

@@ -1,5 +1,4 @@
 target_sources(skelvane_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HighScoreFile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SafeSave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkelvaneHigh.cpp
 )

@@ -11,12 +11,27 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
 std::atomic<int> sWriteFault{0};
 std::atomic<size_t> sWriteFaultAfter{0};
 std::atomic<uint32> sTemporaryCount{0};
+
+std::mutex sTraceLock;
+SaveTrace sTrace;
+
+void Step(const char* name)
+{
+	SaveTrace trace;
+	{
+		std::lock_guard<std::mutex> hold(sTraceLock);
+		trace = sTrace;
+	}
+	if (trace)
+		trace(name);
+}
 
 bool IsDirectory(const std::string& path)
 {
@@ -51,6 +66,7 @@ status_t Failed(int* error, int value)
 // disk would, after some bytes went through.
 int WriteAll(int fd, const std::string& contents)
 {
+	Step("write");
 	size_t done = 0;
 	while (done < contents.size()) {
 		size_t chunk = contents.size() - done;
@@ -91,14 +107,17 @@ pid_t TemporaryOwner(const std::string& entry, const std::string& base)
 	return end != digits && *end == '-' && pid > 0 ? pid_t(pid) : 0;
 }
 
-// A name no other save uses: this process's id and a count, beside the file.
+// A name no other save uses: this process's id and a count, beside the file. O_EXCL makes a
+// new file or fails: a link planted under that name is never followed.
 int OpenTemporary(const std::string& path, std::string* temporary)
 {
+	Step("create");
 	for (int attempt = 0; attempt < 100; attempt++) {
 		*temporary = path + kTemporaryMark + std::to_string(::getpid()) + "-"
 		             + std::to_string(sTemporaryCount.fetch_add(1));
 		// The usual request of a program writing a document; the umask trims it.
-		const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+		const int fd =
+		    ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
 		if (fd >= 0 || errno != EEXIST)
 			return fd;
 	}
@@ -106,7 +125,8 @@ int OpenTemporary(const std::string& path, std::string* temporary)
 	return -1;
 }
 
-// Writes, keeps the old file's mode and syncs; the errno of the first step that failed.
+// Writes, keeps the old file's mode and syncs, so that the rename never puts in place a file
+// whose bytes are not yet on the disk; the errno of the first step that failed.
 int FillTemporary(int fd, const std::string& path, const std::string& contents)
 {
 	if (const int error = WriteAll(fd, contents); error != 0)
@@ -115,12 +135,14 @@ int FillTemporary(int fd, const std::string& path, const std::string& contents)
 	if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
 	    && ::fchmod(fd, old.st_mode & 07777) != 0)
 		return errno;
+	Step("sync file");
 	return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 // Some file systems cannot sync a folder (EINVAL); the rename stands all the same.
 int SyncFolder(const std::string& folder)
 {
+	Step("sync folder");
 	const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (fd < 0)
 		return errno;
@@ -177,6 +199,12 @@ status_t find_state_directory(std::string* path)
 
 status_t save_file_safely(const char* path, const std::string& contents, int* error)
 {
+	return save_file_safely(path, contents, SaveCheck(), error);
+}
+
+status_t save_file_safely(const char* path, const std::string& contents, const SaveCheck& check,
+                          int* error)
+{
 	if (path == nullptr || *path == '\0')
 		return B_BAD_VALUE;
 	// The rename would pass over the file's own permission, which only guards writes into it:
@@ -189,14 +217,23 @@ status_t save_file_safely(const char* path, const std::string& contents, int* er
 	if (fd < 0)
 		return Failed(error, errno);
 	int failure = FillTemporary(fd, target, contents);
+	Step("close");
 	// A full disk or a network file system may only tell on close.
 	if (::close(fd) != 0 && failure == 0)
 		failure = errno;
-	if (failure == 0 && ::rename(temporary.c_str(), path) != 0)
-		failure = errno;
-	if (failure != 0) {
+	status_t checked = B_OK;
+	if (failure == 0 && check) {
+		Step("check");
+		checked = check();
+	}
+	if (failure == 0 && checked == B_OK) {
+		Step("rename");
+		if (::rename(temporary.c_str(), path) != 0)
+			failure = errno;
+	}
+	if (failure != 0 || checked != B_OK) {
 		::unlink(temporary.c_str());
-		return Failed(error, failure);
+		return failure != 0 ? Failed(error, failure) : checked;
 	}
 	if (const int syncFailure = SyncFolder(FolderOf(target)); syncFailure != 0)
 		return Failed(error, syncFailure);
@@ -268,4 +305,10 @@ void set_save_write_fault(int error, size_t afterBytes)
 {
 	sWriteFaultAfter.store(afterBytes);
 	sWriteFault.store(error);
+}
+
+void set_save_trace(SaveTrace trace)
+{
+	std::lock_guard<std::mutex> hold(sTraceLock);
+	sTrace = std::move(trace);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "SupportDefs.h"
@@ -27,6 +28,13 @@ status_t find_state_directory(std::string* path);
 // (when given) holds the errno that stopped the save.
 status_t save_file_safely(const char* path, const std::string& contents, int* error = nullptr);
 
+// The same, with a check run once the new file is whole and synced, just before the rename:
+// anything but B_OK abandons the save with that status and leaves the old file. The new file
+// is made with O_EXCL, so never through a link planted under its name.
+using SaveCheck = std::function<status_t()>;
+status_t save_file_safely(const char* path, const std::string& contents, const SaveCheck& check,
+                          int* error);
+
 // Removes what saves of this file left when their process was killed in mid-save: the
 // temporary files of processes that are gone. Those of a live process may be in use and stay.
 // Answers how many went.
@@ -41,3 +49,8 @@ status_t read_regular_file(const char* path, size_t limit, std::string* contents
 // Test seam: from now on every write of save_file_safely fails with the errno once the new
 // file holds afterBytes bytes, as a full disk does. 0 turns it off.
 void set_save_write_fault(int error, size_t afterBytes = 0);
+
+// Test seam: each step's name as a save takes it ("create", "write", "sync file", "close",
+// "check", "rename", "sync folder"). Null turns it off.
+using SaveTrace = std::function<void(const char* step)>;
+void set_save_trace(SaveTrace trace);

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "SafeSave.h"
 #include "SaverTables.h"
 #include "Storage.h"
 
@@ -73,7 +72,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		SafeSave::SetWriteFault(0);
+		set_save_write_fault(0);
 		std::error_code ignored;
 		fs::permissions(fFolder, fs::perms::owner_all, fs::perm_options::add, ignored);
 		fs::remove_all(fRoot, ignored);
@@ -165,11 +164,11 @@ TEST_F(HighScoreFileTest, ASaveThatRunsOutOfSpaceKeepsTheOldFile)
 	WriteTable(0);
 	const std::string old = ReadAll(TablePath());
 	for (const size_t after : {size_t(0), size_t(1), old.size() / 2}) {
-		SafeSave::SetWriteFault(ENOSPC, after);
+		set_save_write_fault(ENOSPC, after);
 		testing::internal::CaptureStderr();
 		EXPECT_NE(InsertRow("late", 99999), B_OK) << after;
 		const std::string said = testing::internal::GetCapturedStderr();
-		SafeSave::SetWriteFault(0);
+		set_save_write_fault(0);
 		EXPECT_EQ(ReadAll(TablePath()), old) << after;
 		EXPECT_NE(said.find("could not be saved"), std::string::npos) << said;
 		EXPECT_NE(said.find(std::strerror(ENOSPC)), std::string::npos) << said;
@@ -300,9 +299,9 @@ TEST_F(HighScoreFileTest, ASaveSyncsTheNewFileBeforeTheRenameAndTheFolderAfter)
 {
 	WriteTable(0);
 	std::vector<std::string> steps;
-	SafeSave::SetTrace([&](const char* step) { steps.push_back(step); });
+	set_save_trace([&](const char* step) { steps.push_back(step); });
 	const status_t saved = InsertRow("x", 1);
-	SafeSave::SetTrace(nullptr);
+	set_save_trace(nullptr);
 	ASSERT_EQ(saved, B_OK);
 	EXPECT_EQ(steps, (std::vector<std::string>{"create", "write", "sync file", "close", "check",
 	                                           "rename", "sync folder"}));

@@ -22,8 +22,8 @@
 #include <string>
 
 #include "HighScoreFile.h"
-#include "SafeSave.h"
 #include "SaverTables.h"
+#include "Storage.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ int Race(const HighScoreFile& file, const std::string& name, int32 cash)
 int Stalled(const HighScoreFile& file, const std::string& name, int32 cash)
 {
 	bool stopped = false;
-	SafeSave::SetTrace([&](const char* step) {
+	set_save_trace([&](const char* step) {
 		if (stopped || std::string(step) != "check")
 			return;
 		stopped = true;

@@ -23,8 +23,8 @@
 #include "Message.h"
 #include "Messenger.h"
 #include "Player.h"
-#include "SafeSave.h"
 #include "SingleInputWindow.h"
+#include "Storage.h"
 #include "Window.h"
 #include "WindowLock.h"
 
@@ -559,12 +559,12 @@ TEST_F(SkelvaneHighTest, AFullDiskIsToldAndTheRowShownAsNotSaved)
 {
 	WriteTable(kFiveRows);
 	ASSERT_TRUE(EndGame(3500, false));
-	SafeSave::SetWriteFault(ENOSPC);
+	set_save_write_fault(ENOSPC);
 	testing::internal::CaptureStderr();
 	robot::AlertInfo alert;
 	const bool answered = NameAndHearItWasNotSaved(Robot(), "Full", &alert);
 	testing::internal::GetCapturedStderr();
-	SafeSave::SetWriteFault(0);
+	set_save_write_fault(0);
 	ASSERT_TRUE(answered);
 	EXPECT_EQ(alert.text, "Your score could not be saved: no space left on device.");
 	EXPECT_EQ(alert.labels, std::vector<std::string>{"Ok"});
