@@ -525,18 +525,28 @@ TEST_F(HighScoreFileTest, ASecondUnreadableTableIsKeptUnderTheNextNumber)
 	EXPECT_EQ(ReadAll(TablePath()), HighScoreFile::RecordText(names, scores));
 }
 
-// A file nobody may read is set aside too, as it is; root reads every file.
+// A file the player may not read is set aside too, as it is. Root reads every file, so as root
+// the save is made as an ordinary user, in a folder that user may write.
 TEST_F(HighScoreFileTest, ATableWithoutReadPermissionIsSetAsideAsItIs)
 {
-	if (geteuid() == 0)
-		GTEST_SKIP() << "root reads every file";
 	fs::create_directories(fFolder);
 	WriteAll(TablePath(), kTable);
 	fs::permissions(TablePath(), fs::perms::none);
+	const bool asRoot = geteuid() == 0;
+	if (asRoot) {
+		ASSERT_EQ(chmod(fRoot.c_str(), 0755), 0);
+		ASSERT_EQ(chmod(fFolder.parent_path().c_str(), 0755), 0);
+		ASSERT_EQ(chmod(fFolder.c_str(), 0777), 0);
+		ASSERT_EQ(seteuid(65534), 0);
+	}
 	HighScoreFile::Report report;
 	testing::internal::CaptureStderr();
-	EXPECT_EQ(InsertRow("winner", 1, &report), B_OK);
+	const status_t saved = InsertRow("winner", 1, &report);
 	testing::internal::GetCapturedStderr();
+	if (asRoot) {
+		ASSERT_EQ(seteuid(0), 0);
+	}
+	EXPECT_EQ(saved, B_OK);
 	const fs::path kept = fFolder / HighScoreFile::kSetAsideName;
 	EXPECT_EQ(report.keptAs, kept.string());
 	fs::permissions(kept, fs::perms::owner_read);
