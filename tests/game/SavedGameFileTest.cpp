@@ -18,62 +18,29 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileFolderTest.h"
 #include "SavedGames.h"
 #include "Storage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::ReadAll;
+using testfiles::WriteAll;
 using namespace std::chrono_literals;
 
 constexpr auto kDeadline = 20s;
 
-std::string ReadAll(const fs::path& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::ostringstream bytes;
-	bytes << in.rdbuf();
-	return bytes.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// Everything in the folder but the saved game and its lock.
-std::vector<std::string> Leftovers(const fs::path& folder)
-{
-	std::vector<std::string> found;
-	for (const auto& entry : fs::directory_iterator(folder)) {
-		const std::string name = entry.path().filename().string();
-		if (name != SavedGameFile::kFileName && name != "SavedGame.lock")
-			found.push_back(name);
-	}
-	return found;
-}
-
-class SavedGameFileTest : public testing::Test {
+class SavedGameFileTest : public FileFolderTest {
 protected:
-	void SetUp() override
+	SavedGameFileTest() : FileFolderTest("savedgame") {}
+
+	std::vector<std::string> Leftovers(const fs::path& folder) const
 	{
-		std::string pattern = (fs::temp_directory_path() / "savedgame-XXXXXX").string();
-		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-		fRoot = pattern;
-		fFolder = fRoot / "Vorlund" / "Skelvane";
-	}
-	void TearDown() override
-	{
-		set_save_write_fault(0);
-		std::error_code ignored;
-		fs::remove_all(fRoot, ignored);
+		return testfiles::Leftovers(folder, {SavedGameFile::kFileName, "SavedGame.lock"});
 	}
 
 	fs::path SavedPath() const { return fFolder / SavedGameFile::kFileName; }
-
-	fs::path fRoot;
-	fs::path fFolder;
 };
 
 // A game in the Ghetto on day 3, with a fixed seed: the file, line for line.

@@ -23,59 +23,27 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileFolderTest.h"
 #include "SaverTables.h"
 #include "Storage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::ReadAll;
+using testfiles::WriteAll;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 constexpr auto kDeadline = 20s;
 
-std::string ReadAll(const fs::path& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::ostringstream bytes;
-	bytes << in.rdbuf();
-	return bytes.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// The names of the files in the folder other than the table and its lock: a save must leave
-// no temporary file behind.
-std::vector<std::string> Leftovers(const fs::path& folder)
-{
-	std::vector<std::string> found;
-	for (const auto& entry : fs::directory_iterator(folder)) {
-		const std::string name = entry.path().filename().string();
-		if (name != HighScoreFile::kFileName && name != "HighScores.lock")
-			found.push_back(name);
-	}
-	return found;
-}
-
-class HighScoreFileTest : public testing::Test {
+class HighScoreFileTest : public FileFolderTest {
 protected:
-	void SetUp() override
+	HighScoreFileTest() : FileFolderTest("highscores") {}
+
+	std::vector<std::string> Leftovers(const fs::path& folder) const
 	{
-		std::string pattern = (fs::temp_directory_path() / "highscores-XXXXXX").string();
-		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-		fRoot = pattern;
-		fFolder = fRoot / "Vorlund" / "Skelvane";
-	}
-	void TearDown() override
-	{
-		set_save_write_fault(0);
-		std::error_code ignored;
-		fs::permissions(fFolder, fs::perms::owner_all, fs::perm_options::add, ignored);
-		fs::remove_all(fRoot, ignored);
+		return testfiles::Leftovers(folder, {HighScoreFile::kFileName, "HighScores.lock"});
 	}
 
 	HighScoreFile File() const { return HighScoreFile(fFolder.string()); }
@@ -98,9 +66,6 @@ protected:
 		    [&](HighScoreNames* n, HighScoreScores* s) { HighScoreFile::Insert(n, s, name, cash); },
 		    report);
 	}
-
-	fs::path fRoot;
-	fs::path fFolder;
 };
 
 TEST_F(HighScoreFileTest, TheFolderIsMadeWithItsParentsAndTheRecordIsExact)
