@@ -422,12 +422,24 @@ def finish(orca, final):
     key("Return")
 
 
+# What CTest counts as skipped (SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
 def main():
     binary, steps = sys.argv[1], sys.argv[2]
     for program in ("orca", "openbox", "xdotool", "xprop", "speech-dispatcher"):
         if shutil.which(program) is None:
             print(f"orca plays: {program} missing; scripts/setup.sh installs it", file=sys.stderr)
             return 1
+    # Orca will not start beside another Orca of the same user: a player's own screen reader,
+    # or this test in another build's suite. That one is never stopped for a test.
+    others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                            capture_output=True, text=True).stdout.split()
+    if others:
+        print(f"orca plays: skipped, since Orca already runs for this user (pid {', '.join(others)})"
+              " and a second one will not start", file=sys.stderr)
+        return SKIPPED
     home = tempfile.mkdtemp(prefix="orca-plays-")
     manager = None
     try:
