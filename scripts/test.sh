@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite, then a short fuzz run of the text reader.
+# Sets up, builds and runs the whole test suite, then a short fuzz run of the text reader and
+# of the saved game's reader.
 # With a preset name (asan, tsan) it runs the same suite in that build instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,6 @@ ctest --preset "$preset" -j"$(nproc)"
 if [[ $# -eq 0 ]]; then
 	# The fuzz target needs clang's libFuzzer; the suite above replays its inputs without it.
 	cmake --preset fuzz -DSKELVANE_TESTS=ON >/dev/null
-	cmake --build --preset fuzz -j"$(nproc)" --target textmessage_fuzz
-	ctest --test-dir build/fuzz -R '^textmessage_fuzz$' --output-on-failure
+	cmake --build --preset fuzz -j"$(nproc)" --target textmessage_fuzz savedgame_fuzz
+	ctest --test-dir build/fuzz -R '^(textmessage|savedgame)_fuzz$' --output-on-failure
 fi
