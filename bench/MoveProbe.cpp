@@ -9,9 +9,12 @@
 // back to the travel window with the main window's "Jet" button after each. The click is the
 // XTest press and release xdotool sends. A move is over when the main window, titled with the
 // new location, is mapped and the screen under its "Time remaining" line shows painted text
-// other than the line of the move before (the day count changes with every move); the day's
-// alerts that come after it (offers, news, the Bronx visits) are then answered with their first
-// button, outside the time. The first program is the baseline of the others.
+// other than the line of the move before (the day count changes with every move); the first
+// alert the move brings (offers, news, the Bronx visits) is timed to its paint too. The alerts
+// are then answered with their first button, outside the time. The first program is the baseline of
+// the others; the probe also says, move by move, whether each program met the same first alert as
+// the baseline, of the same size (the twin shows the game's alerts from a list, and this checks the
+// list).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
