@@ -9,9 +9,12 @@
 // back to the travel window with the main window's "Jet" button after each. The click is the
 // XTest press and release xdotool sends. A move is over when the main window, titled with the
 // new location, is mapped and the screen under its "Time remaining" line shows painted text
-// other than the line of the move before (the day count changes with every move); the day's
-// alerts that come after it (offers, news, the Bronx visits) are then answered with their first
-// button, outside the time. The first program is the baseline of the others.
+// other than the line of the move before (the day count changes with every move); the first
+// alert the move brings (offers, news, the Bronx visits) is timed to its paint too. The alerts
+// are then answered with their first button, outside the time. The first program is the baseline of
+// the others; the probe also says, move by move, whether each program met the same first alert as
+// the baseline, of the same size (the twin shows the game's alerts from a list, and this checks the
+// list).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -65,6 +68,8 @@ struct MoveTimes {
 	std::string alert;          // the first alert the move brought, if any
 	double alertMappedMs = -1;  // click to that alert mapped
 	double alertPaintedMs = -1; // click to that alert painted
+	int alertWidth = 0;
+	int alertHeight = 0;
 	// What the player must see first: the alert if the move brought one, else the main window.
 	double SeenMs() const { return alertPaintedMs >= 0 ? alertPaintedMs : ms; }
 };
@@ -287,6 +292,7 @@ public:
 			times.alert = fScreen.Title(alert);
 			times.alertMappedMs = ProbeMillis(alertMapped - clicked);
 			times.alertPaintedMs = ProbeMillis(alertPainted - clicked);
+			fScreen.Size(alert, &times.alertWidth, &times.alertHeight);
 		}
 		if (!BackToTravel(main)) {
 			std::fprintf(stderr, "%s: \"Jet\" did not leave %s\n", fProgram.name.c_str(),
@@ -356,7 +362,42 @@ struct Samples {
 	std::vector<double> seenRoundMedians;
 	std::vector<double> firstSeen;
 	std::map<std::string, int> alerts;
+	// Every timed move's first alert, its title and size ("" without one), in the order played.
+	std::vector<std::string> firstAlerts;
 };
+
+std::string AlertSignature(const MoveTimes& times)
+{
+	if (times.alert.empty())
+		return std::string();
+	return times.alert + " " + std::to_string(times.alertWidth) + "x"
+	       + std::to_string(times.alertHeight);
+}
+
+// Whether a program met the same alerts on the same moves as the baseline, and of the same size.
+void CompareAlerts(const Options& options, const std::vector<Samples>& samples)
+{
+	const std::vector<std::string>& base = samples[0].firstAlerts;
+	for (size_t p = 1; p < samples.size(); p++) {
+		const std::vector<std::string>& own = samples[p].firstAlerts;
+		size_t titles = 0, sizes = 0;
+		for (size_t m = 0; m < own.size() && m < base.size(); m++) {
+			const std::string title = own[m].substr(0, own[m].rfind(' '));
+			titles += title == base[m].substr(0, base[m].rfind(' '));
+			sizes += own[m] == base[m];
+		}
+		std::printf("\n%s against %s, move by move: the same first alert (or none) on %zu of %zu "
+		            "moves, of the same size on %zu\n",
+		            options.programs[p].name.c_str(), options.programs[0].name.c_str(), titles,
+		            own.size(), sizes);
+		for (size_t m = 0; m < own.size() && m < base.size(); m++)
+			if (own[m] != base[m]) {
+				std::printf("  first difference, move %zu of a round: \"%s\" against \"%s\"\n",
+				            m % size_t(options.moves), own[m].c_str(), base[m].c_str());
+				break;
+			}
+	}
+}
 
 std::string Spread(const std::vector<double>& values)
 {
@@ -419,6 +460,7 @@ void Report(const Options& options, const std::vector<Samples>& samples)
 		std::printf("  moves with an alert, to the alert painted: %s\n",
 		            Spread(s.alertPainted).c_str());
 	}
+	CompareAlerts(options, samples);
 }
 
 } // namespace
@@ -460,6 +502,7 @@ int main(int argc, char** argv)
 					continue;
 				moves.push_back(times.ms);
 				seen.push_back(times.SeenMs());
+				samples[p].firstAlerts.push_back(AlertSignature(times));
 				if (m == 0) {
 					samples[p].firstMoves.push_back(times.ms);
 					samples[p].firstSeen.push_back(times.SeenMs());

@@ -4,14 +4,28 @@
 // location button hides the travel window, draws new prices, takes a day off and shows the main
 // window; the main window's "Jet" goes back. Cancel before the first move and the menu's Quit end
 // it.
+//
+// With --alerts FILE (alert_schedule's list) a move also shows the alerts the game brings on the
+// same move, the plain way: once the main window has been painted, a dialog like the kit's alert
+// (the same title, icon, text and buttons, laid out the same), modal, over the main window; the
+// next one when it is answered.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -21,7 +35,11 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include "SkelvaneIcons.h"
 
@@ -32,6 +50,13 @@ constexpr int kDrugs = 8;
 constexpr int kSides = 4;
 constexpr int kLocations = 6;
 constexpr int kRow = 29;
+// The kit's alert: text wrapped at 280 px, buttons at least 64 px wide.
+constexpr int kAlertTextWidth = 280;
+constexpr int kAlertButtonWidth = 64;
+constexpr int kAlertButtonPadding = 24;
+constexpr int kAlertIcon = 32;
+// Should the main window's paint not come, its alert comes anyway after this.
+constexpr int kAlertHoldMs = 100;
 
 const char* const kDrugNames[kDrugs] = {"Acid",   "Cocaine", "Ludes",   "PCP",
                                         "Heroin", "Weed",    "Shrooms", "Speed"};
@@ -87,9 +112,105 @@ QLabel* AddLabel(QWidget* parent, QRect frame, const QString& text)
 	return label;
 }
 
+struct PlainAlert {
+	QString title;
+	QString text;
+	QStringList buttons;
+};
+
+// The move's alerts, by move from the first (0); tab-separated lines: move, title, text, buttons.
+using AlertSchedule = std::map<int, std::vector<PlainAlert>>;
+
+bool ReadAlertSchedule(const char* path, AlertSchedule* schedule)
+{
+	std::ifstream file(path);
+	std::string line;
+	while (std::getline(file, line)) {
+		const QStringList fields = QString::fromStdString(line).split(QLatin1Char('\t'));
+		bool number = false;
+		const int move = fields.value(0).toInt(&number);
+		if (!number || fields.size() < 4)
+			return false;
+		(*schedule)[move].push_back(PlainAlert{fields[1], fields[2], fields.mid(3)});
+	}
+	return file.eof();
+}
+
+// The alert as Qt's own dialog, built as the kit builds its alert: icon and wrapped text in a
+// row over the buttons, the last one the default, the size fixed by the layout. Answered, it
+// goes and calls done.
+void ShowAlert(const PlainAlert& alert, QWidget* over, std::function<void()> done)
+{
+	auto* dialog = new QDialog(nullptr);
+	dialog->setWindowTitle(alert.title);
+	dialog->setWindowModality(Qt::ApplicationModal);
+	dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+	auto* top = new QHBoxLayout;
+	auto* icon = new QLabel(dialog);
+	icon->setPixmap(dialog->style()
+	                    ->standardIcon(QStyle::SP_MessageBoxInformation)
+	                    .pixmap(kAlertIcon, kAlertIcon));
+	icon->setAlignment(Qt::AlignTop);
+	top->addWidget(icon);
+	auto* text = new QLabel(alert.text, dialog);
+	text->setWordWrap(true);
+	text->setTextFormat(Qt::PlainText);
+	text->setMinimumWidth(kAlertTextWidth);
+	text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+	top->addWidget(text, 1);
+	auto* row = new QHBoxLayout;
+	row->addStretch(1);
+	QPushButton* last = nullptr;
+	for (const QString& label : alert.buttons) {
+		last = new QPushButton(label, dialog);
+		last->setAutoDefault(false);
+		last->setFixedWidth(std::max(
+		    kAlertButtonWidth, int(std::ceil(QFontMetricsF(PlainFont()).horizontalAdvance(label)))
+		                           + kAlertButtonPadding));
+		QObject::connect(last, &QPushButton::clicked, dialog, &QDialog::accept);
+		row->addWidget(last);
+	}
+	if (last != nullptr) {
+		last->setDefault(true);
+		last->setFocus();
+	}
+	auto* column = new QVBoxLayout(dialog);
+	column->addLayout(top);
+	column->addLayout(row);
+	column->setSizeConstraint(QLayout::SetFixedSize);
+	QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)] {
+		dialog->deleteLater();
+		done();
+	});
+	dialog->winId();
+	over->winId();
+	dialog->windowHandle()->setTransientParent(over->windowHandle());
+	dialog->show();
+	dialog->raise();
+	dialog->activateWindow();
+}
+
+// Calls back once a window's expose has been handled, when Qt has painted it and sent the
+// picture.
+class ExposeWatch : public QObject {
+public:
+	explicit ExposeWatch(std::function<void()> exposed) : fExposed(std::move(exposed)) {}
+
+protected:
+	bool eventFilter(QObject* watched, QEvent* event) override
+	{
+		if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+			QTimer::singleShot(0, this, [this] { fExposed(); });
+		return QObject::eventFilter(watched, event);
+	}
+
+private:
+	std::function<void()> fExposed;
+};
+
 class Game {
 public:
-	Game()
+	explicit Game(AlertSchedule alerts) : fAlerts(std::move(alerts))
 	{
 		BuildMainWindow();
 		BuildTravelWindow();
@@ -152,6 +273,7 @@ private:
 			return;
 		}
 		fDaysLeft--;
+		fPendingAlerts = fAlerts[fMoves++];
 		srand(unsigned(time(nullptr)));
 		for (int i = 0; i < kDrugs; i++)
 			fPrice[i] = kPriceBase[i] + rand() % kPriceSpan[i];
@@ -160,6 +282,35 @@ private:
 		fMain->show();
 		ShowLabels();
 		fMain->setWindowTitle(QString::fromLatin1(kLocationNames[location]));
+		if (!fPendingAlerts.empty())
+			HoldAlerts();
+	}
+
+	// Until the main window with the day's prices is on the screen.
+	void HoldAlerts()
+	{
+		if (fExposeWatch == nullptr) {
+			fExposeWatch = new ExposeWatch([this] { ShowNextAlert(); });
+			fMain->windowHandle()->installEventFilter(fExposeWatch);
+		}
+		const int move = fMoves;
+		QTimer::singleShot(kAlertHoldMs, fExposeWatch, [this, move] {
+			if (move == fMoves)
+				ShowNextAlert();
+		});
+	}
+
+	void ShowNextAlert()
+	{
+		if (fPendingAlerts.empty() || fAlertOpen)
+			return;
+		const PlainAlert alert = fPendingAlerts.front();
+		fPendingAlerts.erase(fPendingAlerts.begin());
+		fAlertOpen = true;
+		ShowAlert(alert, fMain, [this] {
+			fAlertOpen = false;
+			ShowNextAlert();
+		});
 	}
 
 	void ShowLabels()
@@ -196,6 +347,11 @@ private:
 	QLabel* fTime = nullptr;
 	int fPrice[kDrugs] = {};
 	int fDaysLeft = 31;
+	AlertSchedule fAlerts;
+	std::vector<PlainAlert> fPendingAlerts;
+	int fMoves = 0;
+	bool fAlertOpen = false;
+	ExposeWatch* fExposeWatch = nullptr;
 };
 
 } // namespace
@@ -204,6 +360,12 @@ int main(int argc, char** argv)
 {
 	QApplication::setStyle(QStringLiteral("Fusion"));
 	QApplication application(argc, argv);
+	AlertSchedule alerts;
+	if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--alerts")
+	    && !ReadAlertSchedule(argv[2], &alerts)) {
+		std::fprintf(stderr, "%s: cannot read the alerts in %s\n", argv[0], argv[2]);
+		return 2;
+	}
 	QApplication::setFont(PlainFont());
 	QPalette palette = QApplication::palette();
 	palette.setColor(QPalette::Window, QColor(kGrey, kGrey, kGrey));
@@ -228,7 +390,7 @@ int main(int argc, char** argv)
 			icon.addPixmap(QPixmap::fromImage(image));
 	}
 	QApplication::setWindowIcon(icon);
-	Game game;
+	Game game(std::move(alerts));
 	game.Start();
 	return application.exec();
 }

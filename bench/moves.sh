@@ -1,14 +1,17 @@
 #!/bin/sh
 # Time of a move under Xvfb with Qt's xcb platform, inside a private session bus: from a real
-# click on a location of the travel window to the main window painted with the new day, the
-# game against its plain-Qt twin (the baseline). Figures, not pass or fail.
+# click on a location of the travel window to the main window painted with the new day, and to
+# the first alert the move brings painted, the game against its plain-Qt twin (the baseline).
+# Figures, not pass or fail.
 #
 #   bench/moves.sh [BUILD_DIR] [ROUNDS] [MOVES] [SEED]     (defaults: build/default, 15, 20, 1)
 #
 # Every move counts, the first of each game too. The game plays SEED every round, so each run
-# meets the same days and the same alerts; the probe reports which.
+# meets the same days and the same alerts; the probe reports which. The twin shows the same
+# alerts on the same moves, from the list alert_schedule draws by the game's rules for SEED; the
+# probe says whether the two met the same alerts, move by move.
 #
-# Needs the build's app/skelvane and bench/{move_probe,plain_qt_game} (move_probe is built
+# Needs the build's app/skelvane and bench/{move_probe,plain_qt_game,alert_schedule} (move_probe is built
 # where libxtst-dev is installed), Xvfb, dbus-run-session and fonts-dejavu-core.
 set -eu
 
@@ -19,10 +22,14 @@ seed=${4:-1}
 
 . "$(dirname "$0")/probe-session.sh"
 probe_enter_xvfb SKELVANE_MOVES_INSIDE_XVFB "$0" "$@"
-probe_need moves.sh "$build" app/skelvane bench/move_probe bench/plain_qt_game
+probe_need moves.sh "$build" app/skelvane bench/move_probe bench/plain_qt_game \
+	bench/alert_schedule
 probe_fresh_home
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, load average: $(cut -d ' ' -f 1-3 /proc/loadavg), seed $seed"
+"$build/bench/alert_schedule" "$seed" "$moves" >"$scratch/alerts"
+# Every game starts afresh: a game kept from the round before would open with its question.
+fresh='rm -rf "$XDG_STATE_HOME"; exec "$@"'
 "$build/bench/move_probe" --rounds "$rounds" --moves "$moves" --warmup 0 \
-	"plain Qt twin" "$build/bench/plain_qt_game" \
-	:: "skelvane" "$build/app/skelvane" --seed "$seed"
+	"plain Qt twin" sh -c "$fresh" sh "$build/bench/plain_qt_game" --alerts "$scratch/alerts" \
+	:: "skelvane" sh -c "$fresh" sh "$build/app/skelvane" --seed "$seed"
