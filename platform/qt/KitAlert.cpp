@@ -25,7 +25,7 @@ std::vector<KitAlert*> sOpen;
 constexpr int kHoldMs = 100;
 
 struct Held {
-	display::AlertSpec spec;
+	display::AlertSpec request;
 	display::AlertDone done;
 	KitAlert::Builder build;
 };
@@ -191,7 +191,7 @@ void KitAlert::AnswerAllOf(int32 owner, int32 index)
 			alert->Answer(index);
 	std::deque<Held> answered;
 	for (auto it = sHeld.begin(); it != sHeld.end();) {
-		if (it->spec.owner == owner) {
+		if (it->request.owner == owner) {
 			answered.push_back(std::move(*it));
 			it = sHeld.erase(it);
 		} else {
@@ -211,12 +211,12 @@ void KitAlert::Hold(const display::AlertSpec& desc, display::AlertDone done, Bui
 
 void KitAlert::Rehearse()
 {
-	display::AlertSpec spec;
-	spec.title = "Rehearsal";
-	spec.text = "A line long enough to be wrapped, as the game's news and offers are.";
-	spec.labels = {"No", "Yes"};
-	spec.type = B_INFO_ALERT;
-	KitAlert alert(spec, nullptr);
+	display::AlertSpec request;
+	request.title = "Rehearsal";
+	request.text = "A line long enough to be wrapped, as the game's news and offers are.";
+	request.labels = {"No", "Yes"};
+	request.type = B_INFO_ALERT;
+	KitAlert alert(request, nullptr);
 	alert.ensurePolished();
 	alert.adjustSize();
 }
@@ -231,7 +231,7 @@ void KitAlert::BuildHeld()
 	while (!sHeld.empty()) {
 		Held next = std::move(sHeld.front());
 		sHeld.pop_front();
-		next.build(next.spec, std::move(next.done));
+		next.build(next.request, std::move(next.done));
 	}
 }
 

@@ -43,6 +43,14 @@ protected:
 		ASSERT_TRUE(bot.WaitIdle());
 	}
 	std::optional<PendingAction> Pending() { return gametest::Pending(game); }
+	// The amount window of a bank or loan shark action, answered and gone.
+	void EnterAmount(const char* amount)
+	{
+		ASSERT_TRUE(bot.WaitForWindow("Enter Amount"));
+		ASSERT_TRUE(bot.Type("Enter Amount", amount));
+		ASSERT_TRUE(bot.Press("Enter Amount", "Ok"));
+		ASSERT_TRUE(bot.WaitForWindowGone("Enter Amount"));
+	}
 
 	GameSession game;
 	robot::Robot& bot = game.Robot();
@@ -166,10 +174,7 @@ TEST_F(BronxTest, ClosingAnEarlierVisitsBankWindowDropsNoPurchase)
 {
 	ASSERT_NO_FATAL_FAILURE(ArriveInTheBronx({kSharkNo, kBankYes}));
 	ASSERT_TRUE(bot.Press("Bank Options", "Deposit"));
-	ASSERT_TRUE(bot.WaitForWindow("Enter Amount"));
-	ASSERT_TRUE(bot.Type("Enter Amount", "500"));
-	ASSERT_TRUE(bot.Press("Enter Amount", "Ok"));
-	ASSERT_TRUE(bot.WaitForWindowGone("Enter Amount"));
+	ASSERT_NO_FATAL_FAILURE(EnterAmount("500"));
 	ASSERT_TRUE(game.Jet("Bronx"));
 	gametest::ScriptPrices({1500, 16000, 20, 1200, 6000, 500, 700, 100}, {7, 7, 7});
 	ASSERT_TRUE(game.Travel("Ghetto"));
@@ -271,10 +276,7 @@ TEST_F(BronxTest, EachAmountOfAVisitIsKept)
 	SavedGame saved;
 	EXPECT_EQ(file.Read(&saved), B_ENTRY_NOT_FOUND) << "the arrival is not over yet";
 	ASSERT_TRUE(bot.Press("Loan Shark Options", "Borrow"));
-	ASSERT_TRUE(bot.WaitForWindow("Enter Amount"));
-	ASSERT_TRUE(bot.Type("Enter Amount", "1000"));
-	ASSERT_TRUE(bot.Press("Enter Amount", "Ok"));
-	ASSERT_TRUE(bot.WaitForWindowGone("Enter Amount"));
+	ASSERT_NO_FATAL_FAILURE(EnterAmount("1000"));
 	ASSERT_TRUE(bot.WaitIdle());
 	ASSERT_EQ(file.Read(&saved), B_OK);
 	EXPECT_EQ(saved.state.location, "Bronx");
@@ -286,10 +288,7 @@ TEST_F(BronxTest, EachAmountOfAVisitIsKept)
 	ASSERT_NO_FATAL_FAILURE(gametest::AnswerAlerts(bot, {kBankYes}));
 	ASSERT_TRUE(bot.WaitForWindow("Bank Options"));
 	ASSERT_TRUE(bot.Press("Bank Options", "Deposit"));
-	ASSERT_TRUE(bot.WaitForWindow("Enter Amount"));
-	ASSERT_TRUE(bot.Type("Enter Amount", "500"));
-	ASSERT_TRUE(bot.Press("Enter Amount", "Ok"));
-	ASSERT_TRUE(bot.WaitForWindowGone("Enter Amount"));
+	ASSERT_NO_FATAL_FAILURE(EnterAmount("500"));
 	ASSERT_TRUE(bot.WaitIdle());
 	ASSERT_EQ(file.Read(&saved), B_OK);
 	EXPECT_EQ(saved.state.player.getCash(), 2500);
