@@ -13,6 +13,8 @@
 #include <unordered_map>
 
 #include <QApplication>
+#include <QHashFunctions>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -154,9 +156,15 @@ AlertInfo DescribeAlert(const display::query::AlertFacts& alert)
 		info.labels.push_back(button->text().toStdString());
 		info.buttonWidths.push_back(button->width());
 	}
-	for (QLabel* label : alert.widget->findChildren<QLabel*>())
-		if (!label->pixmap().isNull())
-			info.iconName = label->accessibleName().toStdString();
+	for (QLabel* label : alert.widget->findChildren<QLabel*>()) {
+		const QPixmap icon = label->pixmap();
+		if (icon.isNull())
+			continue;
+		info.iconName = label->accessibleName().toStdString();
+		info.iconSize = int(std::lround(icon.width() / icon.devicePixelRatio()));
+		const QImage pixels = icon.toImage();
+		info.iconDigest = qHashBits(pixels.constBits(), size_t(pixels.sizeInBytes()));
+	}
 	info.over = TitleOfParent(alert.widget);
 	const QRect geometry = alert.widget->geometry();
 	info.x = geometry.x();

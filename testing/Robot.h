@@ -48,6 +48,8 @@ struct AlertInfo {
 	int32 type = -1;
 	std::vector<int> buttonWidths; // pixels, in label order
 	std::string iconName;          // the icon's accessible name; empty without an icon
+	int iconSize = 0;              // the icon's width on the screen, in pixels
+	size_t iconDigest = 0;         // a hash of the icon's pixels, to tell pictures apart
 	std::string over;              // the title of the window it stays over; empty for none
 	int x = 0, y = 0, width = 0, height = 0; // on the screen
 };

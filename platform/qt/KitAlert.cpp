@@ -11,10 +11,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "AlertIcon.h"
 #include "KitLook.h"
 
 namespace {
@@ -32,6 +32,7 @@ struct Held {
 
 std::deque<Held> sHeld;
 
+constexpr int kIconSize = 32;
 constexpr int kTextWidth = 280;
 constexpr int kFixedButtonWidth = 100;
 
@@ -75,13 +76,7 @@ KitAlert::KitAlert(const display::AlertSpec& desc, display::AlertDone done)
 	auto* top = new QHBoxLayout;
 	if (desc.type != B_EMPTY_ALERT) {
 		auto* icon = new QLabel(this);
-		const auto pixmap =
-		    style()
-		        ->standardIcon(desc.type == B_STOP_ALERT      ? QStyle::SP_MessageBoxCritical
-		                       : desc.type == B_WARNING_ALERT ? QStyle::SP_MessageBoxWarning
-		                                                      : QStyle::SP_MessageBoxInformation)
-		        .pixmap(display::Scaled(32), display::Scaled(32));
-		icon->setPixmap(pixmap);
+		icon->setPixmap(display::AlertIcon(desc.type, display::Scaled(kIconSize)));
 		icon->setAlignment(Qt::AlignTop);
 		icon->setAccessibleName(IconName(desc.type));
 		top->addWidget(icon);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -146,22 +147,38 @@ TEST_F(AlertTest, EnterPressesTheLastButtonAndWidthModesShapeTheButtons)
 	EXPECT_EQ(answer.load(), 1);
 }
 
-TEST_F(AlertTest, TheIconIsNamedForItsKind)
+// Each kind has a picture of its own, named for a screen reader, and as large as the text
+// around it: a larger desktop font draws it larger, not blurred.
+TEST_F(AlertTest, TheIconIsNamedForItsKindAndGrowsWithTheFont)
 {
 	const std::pair<alert_type, const char*> cases[] = {{B_INFO_ALERT, "information"},
 	                                                    {B_IDEA_ALERT, "idea"},
 	                                                    {B_WARNING_ALERT, "warning"},
 	                                                    {B_STOP_ALERT, "stop"},
 	                                                    {B_EMPTY_ALERT, ""}};
-	for (const auto& [type, name] : cases) {
-		std::thread asker([type = type] {
+	const auto ask = [&](alert_type type) {
+		std::thread asker([type] {
 			(new BAlert("Kind", "Text", "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, type))->Go();
 		});
 		robot::AlertInfo alert;
-		ASSERT_TRUE(bot.Answer("Ok", &alert));
+		EXPECT_TRUE(bot.Answer("Ok", &alert));
 		asker.join();
+		return alert;
+	};
+	std::set<size_t> pictures;
+	for (const auto& [type, name] : cases) {
+		const robot::AlertInfo alert = ask(type);
 		EXPECT_EQ(alert.iconName, name) << "type " << int(type);
+		EXPECT_EQ(alert.iconSize, *name != '\0' ? 32 : 0) << "type " << int(type);
+		if (*name != '\0')
+			pictures.insert(alert.iconDigest);
 	}
+	EXPECT_EQ(pictures.size(), 4u) << "every kind has a picture of its own";
+
+	robot::SetDesktopLook(robot::DesktopPalette::AsStarted, 14);
+	const robot::AlertInfo large = ask(B_WARNING_ALERT);
+	robot::SetDesktopLook(robot::DesktopPalette::AsStarted, 0);
+	EXPECT_GT(large.iconSize, 32);
 }
 
 TEST_F(AlertTest, GoWorksOnTheDisplaysOwnThreadToo)
