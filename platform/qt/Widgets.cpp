@@ -420,9 +420,11 @@ void SetViewColor(Handle view, uint8 red, uint8 green, uint8 blue, uint8 alpha)
 	});
 }
 
+// Posted like a text: a window tells its views' descriptions with every change of its texts,
+// and waiting for each would hold the rest of the move (its alerts) behind the display.
 void SetViewDescription(Handle view, const std::string& description)
 {
-	Call([&] {
+	Post([view, description] {
 		DeferredWindows::Run(WindowOfView(view), [view, description] {
 			if (QWidget* widget = WidgetFor(view))
 				widget->setAccessibleDescription(QString::fromStdString(description));
