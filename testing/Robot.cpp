@@ -867,6 +867,26 @@ std::vector<TextLook> Robot::AlertTexts()
 	return looks;
 }
 
+bool Robot::MenuOverflowArrow(const std::string& title, bool* drawn)
+{
+	*drawn = false;
+	bool shown = false;
+	WaitIdle();
+	OnDisplay([&] {
+		QWidget* window = FindTopLevel(title, true);
+		auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+		auto* arrow = bar ? bar->findChild<QToolButton*>() : nullptr;
+		if (arrow == nullptr || !arrow->isVisible())
+			return;
+		shown = true;
+		const QImage picture = arrow->icon().pixmap(arrow->iconSize()).toImage();
+		for (int y = 0; y < picture.height() && !*drawn; y++)
+			for (int x = 0; x < picture.width() && !*drawn; x++)
+				*drawn = qAlpha(picture.pixel(x, y)) > 0;
+	});
+	return shown;
+}
+
 std::vector<TextLook> Robot::MenuTexts(const std::string& title, const std::string& menuName)
 {
 	std::vector<TextLook> looks;

@@ -144,6 +144,10 @@ public:
 	// Opens the menu of the window's menu bar, reads its items from its picture, closes it.
 	std::vector<TextLook> MenuTexts(const std::string& title, const std::string& menu);
 
+	// Whether the window's menu bar shows its overflow arrow (the menus do not fit), and, if it
+	// does, whether the arrow draws anything.
+	bool MenuOverflowArrow(const std::string& title, bool* drawn);
+
 	// Saves a picture of the window's content.
 	bool Grab(const std::string& title, const std::string& path);
 

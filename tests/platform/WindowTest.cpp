@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -162,6 +163,29 @@ TEST_F(WindowTest, MenuItemsReachTheirTargets)
 	EXPECT_EQ(log.Codes(), (std::vector<uint32>{kMsgFromMenu, kMsgToApp}));
 	std::lock_guard lock(log.mutex);
 	EXPECT_EQ(log.where, (std::vector<std::string>{"Menus", "app"}));
+}
+
+// A menu bar too narrow for its menus shows the style's overflow arrow, which is read only
+// once it is drawn; it must still draw.
+TEST_F(WindowTest, AMenuBarTooNarrowForItsMenusShowsADrawnArrow)
+{
+	struct Case {
+		const char* title;
+		int menus;
+		bool arrow;
+	} cases[] = {{"Roomy", 1, false}, {"Crowded", 6, true}};
+	for (const Case& c : cases) {
+		auto* window = new BWindow(BRect(50, 50, 149, 99), c.title, B_TITLED_WINDOW, 0);
+		auto* bar = new BMenuBar(BRect(0, 0, 99, 20), "menu bar");
+		for (int i = 0; i < c.menus; i++)
+			bar->AddItem(new BMenu(("Menu " + std::to_string(i)).c_str()));
+		window->AddChild(bar);
+		window->Show();
+		ASSERT_TRUE(bot.WaitForWindow(c.title));
+		bool drawn = false;
+		EXPECT_EQ(bot.MenuOverflowArrow(c.title, &drawn), c.arrow) << c.title;
+		EXPECT_EQ(drawn, c.arrow) << c.title;
+	}
 }
 
 TEST_F(WindowTest, TheCloseBoxAsksQuitRequestedAndAFalseAnswerKeepsTheWindow)
