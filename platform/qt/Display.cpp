@@ -8,6 +8,7 @@
 #include "DeferredWindows.h"
 #include "Dispatcher.h"
 #include "DisplayState.h"
+#include "FontWarmUp.h"
 #include "KitAccessible.h"
 #include "KitAlert.h"
 #include "KitStyle.h"
@@ -54,6 +55,7 @@ bool Initialize()
 		return true;
 	sState = new State;
 	if (QApplication::instance() == nullptr) {
+		const FontWarmUp fonts;
 		QApplication::setStyle(new KitStyle);
 		sState->application = std::make_unique<QApplication>(sArgc, sArgv);
 	}
