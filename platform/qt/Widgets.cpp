@@ -176,16 +176,30 @@ void BuildMenu(Handle handle, Handle menuBar, const std::string& title)
 	Shared().menus[handle].menu = menu;
 }
 
+// Told only when they change: a screen reader hears of every change, and a move or a trade
+// sets every text and description of the main window, most of them to what they were.
+void SetAccessibleNameIfNew(QWidget* widget, const QString& name)
+{
+	if (widget->accessibleName() != name)
+		widget->setAccessibleName(name);
+}
+
+void SetAccessibleDescriptionIfNew(QWidget* widget, const QString& description)
+{
+	if (widget->accessibleDescription() != description)
+		widget->setAccessibleDescription(description);
+}
+
 void ShowText(Handle view, const std::string& text)
 {
 	QWidget* widget = WidgetFor(view);
 	const QString value = QString::fromStdString(text);
 	if (auto* label = qobject_cast<QLabel*>(widget)) {
 		label->setText(value);
-		label->setAccessibleName(value);
+		SetAccessibleNameIfNew(label, value);
 	} else if (auto* button = qobject_cast<QPushButton*>(widget)) {
 		button->setText(value);
-		button->setAccessibleName(value);
+		SetAccessibleNameIfNew(button, value);
 	} else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
 		edit->setPlainText(value);
 	}
@@ -266,7 +280,7 @@ void SetWindowTitle(Handle window, const std::string& title)
 		DeferredWindows::Run(window, [window, title] {
 			if (KitWindow* widget = WindowFor(window)) {
 				widget->setWindowTitle(QString::fromStdString(title));
-				widget->setAccessibleName(widget->windowTitle());
+				SetAccessibleNameIfNew(widget, widget->windowTitle());
 			}
 		});
 	});
@@ -277,7 +291,7 @@ void SetWindowDescription(Handle window, const std::string& description)
 	Post([window, description] {
 		DeferredWindows::Run(window, [window, description] {
 			if (KitWindow* widget = WindowFor(window))
-				widget->setAccessibleDescription(QString::fromStdString(description));
+				SetAccessibleDescriptionIfNew(widget, QString::fromStdString(description));
 		});
 	});
 }
@@ -427,7 +441,7 @@ void SetViewDescription(Handle view, const std::string& description)
 	Post([view, description] {
 		DeferredWindows::Run(WindowOfView(view), [view, description] {
 			if (QWidget* widget = WidgetFor(view))
-				widget->setAccessibleDescription(QString::fromStdString(description));
+				SetAccessibleDescriptionIfNew(widget, QString::fromStdString(description));
 		});
 	});
 }
