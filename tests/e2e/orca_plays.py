@@ -190,16 +190,26 @@ class Player:
         self.place = None
         self.reviewed = False
 
-    def tab_to(self, current, target, count):
-        return ["Tab"] * ((target - current) % count)
+    def focus(self, current, target, count):
+        """Tab or Shift+Tab, whichever is fewer, a key at a time, each once Orca has said the
+        button it reached. Keys faster than Orca can follow flood its queue of events, and a
+        flooded Orca weighs every event it holds again at each new focus: it falls behind by
+        seconds, and on a busy machine by more than a deadline."""
+        forward = (target - current) % count
+        backward = count - forward
+        move = "Tab" if forward <= backward else "shift+Tab"
+        for _ in range(min(forward, backward)):
+            self.orca.skip()
+            key(move)
+            self.orca.said(r"push button\.$", "the button the focus moved to")
 
     def travel(self, place):
         index = PLACES.index(place)
-        keys = self.tab_to(self.travel_focus, index, len(PLACES) + 1)
+        self.focus(self.travel_focus, index, len(PLACES) + 1)
         self.travel_focus = index
         self.orca.skip()
         # Enter presses the focused button: the travel window has no default one.
-        key(*keys, "Return")
+        key("Return")
         self.place = place
 
     def arrived(self):
@@ -209,10 +219,10 @@ class Player:
                               r"Debt \$-?\d+\.$", "the arrival's days, cash and debt")
 
     def press_main(self, index):
-        keys = self.tab_to(self.main_focus, index, MAIN_BUTTONS)
+        self.focus(self.main_focus, index, MAIN_BUTTONS)
         self.main_focus = index
         self.orca.skip()
-        key(*keys, "space")
+        key("space")
 
     def jet(self):
         self.arrived_if_pending()
@@ -289,10 +299,10 @@ class Player:
                            f"the {window} window's question with the cash and {money.lower()}")
 
     def money(self, window, button, amount):
-        keys = self.tab_to(self.money_focus, button, 3)
+        self.focus(self.money_focus, button, 3)
         self.money_focus = button
         self.orca.skip()
-        key(*keys, "Return")  # no default button: Enter presses the focused one
+        key("Return")  # no default button: Enter presses the focused one
         self.orca.said(r"^Enter Amount frame\.$", "the amount window")
         self.orca.said(r"How much would you like to (repay|borrow|deposit|withdraw)\?.* text\.$",
                        "the amount field named by its question")
