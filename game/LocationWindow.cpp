@@ -174,13 +174,10 @@ void LocationWindow::myChangeAllLabels()
 		std::snprintf(buffer, sizeof(buffer), "%i", player->getDrugs(i));
 		quantityButtons[i]->SetLabel(buffer);
 	}
+	// Each label is set once: a screen reader hears every one, "0" before "None" as well.
 	for (int32 i = 0; i < kDrugCount; i++) {
 		std::snprintf(buffer, sizeof(buffer), "%i", prices[i]);
-		priceButtons[i]->SetLabel(buffer);
-	}
-	for (int32 i = 0; i < kDrugCount; i++) {
-		if (prices[i] == 0)
-			priceButtons[i]->SetLabel(kNoPriceText);
+		priceButtons[i]->SetLabel(prices[i] == 0 ? kNoPriceText : buffer);
 	}
 	std::snprintf(buffer, sizeof(buffer), "$%i", player->getCash());
 	statusViews[0]->SetText(buffer);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHashFunctions>
 #include <QImage>
@@ -82,6 +83,14 @@ std::string KindName(display::ViewKind kind)
 	return "view";
 }
 
+// What a screen reader is told, which for a button is its text unless it has a name of its own.
+std::string AccessibleName(QWidget* widget)
+{
+	const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+	return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString()
+	                             : widget->accessibleName().toStdString();
+}
+
 std::string TitleOfParent(const QWidget* widget)
 {
 	const QWindow* handle = widget->windowHandle();
@@ -96,7 +105,7 @@ ViewInfo Describe(QWidget* window, const display::query::ViewFacts& view)
 	info.name = view.name;
 	info.kind = KindName(view.kind);
 	info.text = view.text;
-	info.accessibleName = widget->accessibleName().toStdString();
+	info.accessibleName = AccessibleName(widget);
 	const QPoint at = widget->mapTo(window, QPoint(0, 0));
 	info.x = at.x();
 	info.y = at.y();

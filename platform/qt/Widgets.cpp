@@ -59,7 +59,6 @@ QWidget* MakeButton(QWidget* parent, const ViewSpec& desc)
 {
 	auto* button = new QPushButton(QString::fromStdString(desc.text), parent);
 	button->setAutoDefault(false);
-	button->setAccessibleName(button->text());
 	const int32 token = desc.invokeToken;
 	QObject::connect(button, &QPushButton::clicked, button, [button, token] {
 		if (KitWindow* window = OwningWindow(button))
@@ -198,8 +197,9 @@ void ShowText(Handle view, const std::string& text)
 		label->setText(value);
 		SetAccessibleNameIfNew(label, value);
 	} else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+		// A button is named by its text, and tells of a new one itself: a name set as well
+		// would tell it twice.
 		button->setText(value);
-		SetAccessibleNameIfNew(button, value);
 	} else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
 		edit->setPlainText(value);
 	}

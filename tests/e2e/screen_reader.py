@@ -20,7 +20,7 @@ try:
     import gi
 
     gi.require_version("Atspi", "2.0")
-    from gi.repository import Gio, GLib
+    from gi.repository import Atspi, Gio, GLib
 
     import pyatspi
 except (ImportError, ValueError) as missing:
@@ -201,6 +201,40 @@ class Game:
             self.process.wait()
 
 
+class NamesTold:
+    """The objects whose change of name the game tells, in order, as a screen reader hears
+    them. A screen reader says what it is told, and a change told twice fills its queue twice."""
+
+    def __init__(self):
+        self._told = []
+        self._listener = Atspi.EventListener.new(self._heard)
+        self._listener.register("object:property-change:accessible-name")
+
+    def _heard(self, event):
+        self._told.append(event.source)
+
+    def take(self):
+        """What was told up to the last answer the game gave: it tells before it answers."""
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        told, self._told = self._told, []
+        return told
+
+
+def check_told_once(told, before, after):
+    """A move tells each name it changes, and each once."""
+    changed = [(b[1], a[1]) for b, a in zip(before, after) if b[1] != a[1]]
+    check(changed, "the move changed no name in the main window")
+    times = {}
+    for source in told:
+        times[source] = times.get(source, 0) + 1
+    twice = sorted(source.name for source, count in times.items() if count > 1)
+    check(not twice, f"a move told these names twice: {twice}")
+    check(len(times) >= len(changed),
+          f"a move changed {changed} and told only {sorted(s.name for s in times)}")
+
+
 def read_main_window(window):
     """The main window's views in reading order: (role, name, description, labelled by)."""
     content = eventually(lambda: find(window, "filler"), "the main window's content")
@@ -268,6 +302,8 @@ def decline_the_bronx(game):
 
 
 def play(binary):
+    # Heard from the start: the game learns who listens as it joins the bus.
+    names = NamesTold()
     game = Game(binary)
     try:
         main = move(game, "Bronx")
@@ -319,9 +355,12 @@ def play(binary):
         check(table(read_main_window(main))[0][cheapest][0] == "1", "a refusal changed the coat")
 
         # A move: a day goes, the debt grows.
+        before = read_main_window(main)
+        names.take()
         press(game.button(main, "Jet"))
         main = move(game, "Ghetto")
         views = read_main_window(main)
+        check_told_once(names.take(), before, views)
         check(views[33][1] == "Time remaining: 29 days.", f"after a move: {views[33]}")
         check(table(views)[1]["Debt"] == "$6187", f"the debt after a move: {table(views)[1]}")
         press(game.button(main, "Jet"))
