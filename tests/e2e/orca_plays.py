@@ -7,7 +7,9 @@ It starts a window manager (openbox, so that focus moves as on a desktop), speec
 on ALSA's null device and Orca with its debug log, all with a home folder of their own, then
 plays the recorded game of whole-game.steps (--seed 2189) with xdotool keys. After each key it
 waits for Orca's "SPEECH OUTPUT" lines: every window, alert and button must be spoken, the
-arrival, trade and bank results included. Every wait has a deadline and fails saying what it
+arrival, trade and bank results included. Where Orca presents a window by its focused object
+alone (a race of its own, below), what it leaves out is read from the accessibility tree and
+the window is named when the test passes. Every wait has a deadline and fails saying what it
 waited for.
 """
 
