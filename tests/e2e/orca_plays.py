@@ -27,11 +27,13 @@ try:
     import gi
 
     gi.require_version("Atspi", "2.0")
-    from gi.repository import GLib
+    from gi.repository import Gio, GLib
 
     import pyatspi
 except (ImportError, ValueError) as missing:
     sys.exit(f"orca plays: {missing}; scripts/setup.sh installs python3-pyatspi")
+
+from accessible_tree import descendants
 
 DEADLINE = 30.0
 SEED = "2189"
@@ -160,15 +162,6 @@ class Orca:
         os.close(self._master)
 
 
-def under(accessible):
-    """Every object under accessible, depth first, in the order the tree gives."""
-    for i in range(accessible.childCount):
-        child = accessible.getChildAtIndex(i)
-        if child is not None:
-            yield child
-            yield from under(child)
-
-
 def from_tree(title, read, what):
     """read(window) of the game's shown window "title", once it gives an answer."""
 
@@ -193,7 +186,7 @@ def from_tree(title, read, what):
 
 def button_names(title):
     """The names of the window's push buttons, in Tab order."""
-    return from_tree(title, lambda window: [a.name for a in under(window)
+    return from_tree(title, lambda window: [a.name for a in descendants(window)
                                             if a.getRoleName() == "push button"],
                      "the buttons")
 
@@ -202,7 +195,7 @@ def focus_line(title):
     """What Orca says of the window's focused object, once it has one."""
 
     def read(window):
-        for accessible in under(window):
+        for accessible in descendants(window):
             if accessible.getState().contains(pyatspi.STATE_FOCUSED):
                 return f"{accessible.name} {accessible.getRoleName()}."
         return None
@@ -213,7 +206,7 @@ def focus_line(title):
 def texts(title):
     """The window's description and the names of its labels."""
     return from_tree(title, lambda window: [window.description] + [
-        a.name for a in under(window) if a.getRoleName() == "label"], "the texts")
+        a.name for a in descendants(window) if a.getRoleName() == "label"], "the texts")
 
 
 def presented(orca, title, then, what):
@@ -245,8 +238,6 @@ def type_text(text):
 
 
 def turn_on_accessibility():
-    from gi.repository import Gio, GLib
-
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     for switch in ("IsEnabled", "ScreenReaderEnabled"):
         bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",

@@ -26,6 +26,8 @@ try:
 except (ImportError, ValueError) as missing:
     sys.exit(f"screen reader: {missing}; scripts/setup.sh installs python3-pyatspi")
 
+from accessible_tree import descendants
+
 DEADLINE = 30.0
 SEED = "42"
 DRUGS = ["Acid", "Cocaine", "Ludes", "PCP", "Heroin", "Weed", "Shrooms", "Speed"]
@@ -68,16 +70,6 @@ def turn_on_screen_reader():
 def showing(accessible):
     states = accessible.getState()
     return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
-
-
-def descendants(accessible):
-    """Every object under accessible, depth first, in the order the screen reader reads."""
-    for i in range(accessible.childCount):
-        child = accessible.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
 
 
 def find(root, role, name=None):
