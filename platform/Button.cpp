@@ -20,7 +20,11 @@ BButton::~BButton()
 void BButton::SetLabel(const char* label)
 {
 	kit::CheckLocked(Window(), "BButton::SetLabel");
-	fLabel = label ? label : "";
+	const std::string next = label ? label : "";
+	// Windows set every label on every change; only a new one is worth a trip to the display.
+	if (next == fLabel)
+		return;
+	fLabel = next;
 	if (IsRealized())
 		display::SetViewText(DisplayHandle(), fLabel);
 }

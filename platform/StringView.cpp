@@ -14,7 +14,11 @@ BStringView::BStringView(BRect frame, const char* name, const char* text, uint32
 void BStringView::SetText(const char* text)
 {
 	kit::CheckLocked(Window(), "BStringView::SetText");
-	fText = text ? text : "";
+	const std::string next = text ? text : "";
+	// Only a new text is worth a trip to the display; the player cannot change this one.
+	if (next == fText)
+		return;
+	fText = next;
 	if (IsRealized())
 		display::SetViewText(DisplayHandle(), fText);
 }

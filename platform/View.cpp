@@ -162,7 +162,10 @@ void BView::FillSpec(display::ViewSpec* desc) const
 void BView::SetAccessibleDescription(const char* description)
 {
 	kit::CheckLocked(fWindow, "BView::SetAccessibleDescription");
-	fDescription = description != nullptr ? description : "";
+	const std::string next = description != nullptr ? description : "";
+	if (next == fDescription)
+		return;
+	fDescription = next;
 	if (IsRealized())
 		display::SetViewDescription(fHandle, fDescription);
 }
