@@ -2,8 +2,8 @@
 // windows as the kit draws them (Fusion style, DejaVu Sans at 10 px, the same grey, frames,
 // labels, buttons and menu, the same window icon), on the main thread with no kit at all. A
 // location button hides the travel window, draws new prices, takes a day off and shows the main
-// window; the main window's "Jet" goes back. Cancel before the first move and the menu's Quit end
-// it.
+// window, in front and active as the kit shows a window; the main window's "Jet" goes back.
+// Cancel before the first move and the menu's Quit end it.
 //
 // With --alerts FILE (alert_schedule's list) a move also shows the alerts the game brings on the
 // same move, the plain way: once the main window has been painted, a dialog like the kit's alert
@@ -208,6 +208,16 @@ private:
 	std::function<void()> fExposed;
 };
 
+// A window shown again comes to the front and takes the keyboard, as the kit's do: a player on
+// the keyboard types into the window the move brought up. On X, Qt's activation waits for the
+// server, and so does its reading of where a raised window now is.
+void ShowInFront(QWidget* window)
+{
+	window->show();
+	window->raise();
+	window->activateWindow();
+}
+
 class Game {
 public:
 	explicit Game(AlertSchedule alerts) : fAlerts(std::move(alerts))
@@ -261,7 +271,7 @@ private:
 		AddButton(fMain, QRect(127, 256, 67, 25), QStringLiteral("Buy"));
 		QObject::connect(jet, &QPushButton::clicked, [this] {
 			fMain->hide();
-			fTravel->show();
+			ShowInFront(fTravel);
 		});
 	}
 
@@ -269,7 +279,7 @@ private:
 	{
 		fTravel->hide();
 		if (fMain->windowTitle() == QString::fromLatin1(kLocationNames[location])) {
-			fMain->show();
+			ShowInFront(fMain);
 			return;
 		}
 		fDaysLeft--;
@@ -279,7 +289,7 @@ private:
 			fPrice[i] = kPriceBase[i] + rand() % kPriceSpan[i];
 		for (int c = 0; c < 3; c++)
 			fPrice[rand() % kDrugs] = 0;
-		fMain->show();
+		ShowInFront(fMain);
 		ShowLabels();
 		fMain->setWindowTitle(QString::fromLatin1(kLocationNames[location]));
 		if (!fPendingAlerts.empty())
@@ -336,7 +346,7 @@ private:
 			return;
 		}
 		fTravel->hide();
-		fMain->show();
+		ShowInFront(fMain);
 	}
 
 	QWidget* fTravel = nullptr;
