@@ -29,6 +29,13 @@
 
 #include "ProbeProgram.h"
 
+// Called as each timed move's click has been sent: the mark move-stages.sh hooks to tell a
+// move from the other clicks of a round.
+extern "C" __attribute__((noinline)) void move_probe_clicked()
+{
+	asm volatile("");
+}
+
 namespace {
 
 using Clock = ProbeClock;
@@ -255,6 +262,7 @@ public:
 		const std::string name = kLocationNames[location];
 		const Clock::time_point clicked =
 		    fScreen.Click(fTravel, kLocationX, kLocationY + kRow * location);
+		move_probe_clicked();
 		Window main = 0;
 		Window alert = 0;
 		std::vector<unsigned long> line;
