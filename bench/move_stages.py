@@ -31,9 +31,11 @@ HIT = re.compile(r"\s*(\S+)\s+([\d.]+):\s+\w+:(\w+):")
 
 
 def read_moves(lines):
-    """Per program, the moves: lists of (ms from the probe's click, event)."""
+    """Per program, the moves: lists of (ms from the probe's click, event). A move belongs to
+    the program whose hit comes first after the click."""
     moves = {name: [] for name in PROGRAMS.values()}
     move = None
+    owned = False
     start = 0.0
     for line in lines:
         hit = HIT.match(line)
@@ -43,17 +45,14 @@ def read_moves(lines):
         # Each program's alert has a probe of its own: alert_kit, alert_plain.
         event = event.split("_")[0]
         if event == "move":
-            move = []
-            start = time
-            moves.setdefault("?", []).append(move)
+            move, owned, start = [], False, time
             continue
         if move is None or comm not in PROGRAMS:
             continue
-        if not move:
-            moves["?"].pop()
+        if not owned:
             moves[PROGRAMS[comm]].append(move)
+            owned = True
         move.append(((time - start) * 1000, event))
-    moves.pop("?", None)
     return moves
 
 
