@@ -61,12 +61,8 @@ probe "$build/app/skelvane" alert_kit _ZN8KitAlertC1ERKN7display9AlertSpecESt8fu
 probe "$build/bench/plain_qt_game" alert_plain _ZN12_GLOBAL__N_14Game13ShowNextAlertEv ""
 probe "$build/bench/move_probe" move move_probe_clicked ""
 
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, load average: $(cut -d ' ' -f 1-3 /proc/loadavg), seed $seed"
-"$build/bench/alert_schedule" "$seed" "$moves" >"$scratch/alerts"
-fresh='rm -rf "$XDG_STATE_HOME"; exec "$@"'
-perf record -q -o "$scratch/stages.data" -e "$group:*" -a -- \
-	"$build/bench/move_probe" --rounds "$rounds" --moves "$moves" --warmup 0 \
-	"plain Qt twin" sh -c "$fresh" sh "$build/bench/plain_qt_game" --alerts "$scratch/alerts" \
-	:: "skelvane" sh -c "$fresh" sh "$build/app/skelvane" --seed "$seed" >"$scratch/probe.out"
+probe_moves "$build" "$rounds" "$moves" "$seed" \
+	perf record -q -o "$scratch/stages.data" -e "$group:*" -a -- >"$scratch/probe.out"
+sed -n 1p "$scratch/probe.out"
 grep -A 4 'first thing to see' "$scratch/probe.out" || true
 perf script -i "$scratch/stages.data" -F comm,time,event 2>/dev/null | python3 "$here/move_stages.py"

@@ -26,10 +26,4 @@ probe_need moves.sh "$build" app/skelvane bench/move_probe bench/plain_qt_game \
 	bench/alert_schedule
 probe_fresh_home
 
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, load average: $(cut -d ' ' -f 1-3 /proc/loadavg), seed $seed"
-"$build/bench/alert_schedule" "$seed" "$moves" >"$scratch/alerts"
-# Every game starts afresh: a game kept from the round before would open with its question.
-fresh='rm -rf "$XDG_STATE_HOME"; exec "$@"'
-"$build/bench/move_probe" --rounds "$rounds" --moves "$moves" --warmup 0 \
-	"plain Qt twin" sh -c "$fresh" sh "$build/bench/plain_qt_game" --alerts "$scratch/alerts" \
-	:: "skelvane" sh -c "$fresh" sh "$build/app/skelvane" --seed "$seed"
+probe_moves "$build" "$rounds" "$moves" "$seed"
